@@ -17,6 +17,8 @@ class TstGeracao : public QObject
 private slots:
     void expressoes_data();
     void expressoes();
+    void opcoesForaDaFaixa_data();
+    void opcoesForaDaFaixa();
 };
 
 namespace {
@@ -156,6 +158,56 @@ void TstGeracao::expressoes()
     QCOMPARE(Ordena(vistosPrimeiro), Ordena(primeiro));
     QCOMPARE(Ordena(vistosDemais), Ordena(demais));
     QCOMPARE(vistaPotencia, potencias);
+}
+
+void TstGeracao::opcoesForaDaFaixa_data()
+{
+    QTest::addColumn<int>("itens");
+    QTest::addColumn<int>("maxExp");
+    QTest::addColumn<bool>("apenasXItens");
+    QTest::addColumn<int>("termos");
+    QTest::addColumn<int>("maiorExpoente");
+
+    QTest::newRow("itens 9, exatos") << 9 << 2 << true << 4 << 2;
+    QTest::newRow("itens 1, exatos") << 1 << 2 << true << 2 << 2;
+    QTest::newRow("itens 0") << 0 << 2 << false << 2 << 2;
+    QTest::newRow("itens negativos") << -3 << 2 << true << 2 << 2;
+    QTest::newRow("max-exp 9") << 4 << 9 << false << 4 << 2;
+    QTest::newRow("max-exp 1") << 4 << 1 << false << 4 << 1;
+    QTest::newRow("max-exp 0") << 4 << 0 << false << 4 << 1;
+    QTest::newRow("max-exp negativo") << 4 << -5 << false << 4 << 1;
+}
+
+void TstGeracao::opcoesForaDaFaixa()
+{
+    // Options as a peer might send them: the tutor stays inside its four
+    // terms and still answers at the top level.
+    QFETCH(int, itens);
+    QFETCH(int, maxExp);
+    QFETCH(bool, apenasXItens);
+    QFETCH(int, termos);
+    QFETCH(int, maiorExpoente);
+
+    TFormAgente agente;
+    agente.FixaSemente(77);
+    agente.Opcoes.oper = {false, true, true, true, true, true};
+    agente.Opcoes.itens = itens;
+    agente.Opcoes.maxExp = maxExp;
+    agente.Opcoes.apenasXItens = apenasXItens;
+    agente.DistTotal = 20;
+    agente.DistRestante = 0; // level 5
+    agente.IniciaNiveis();
+    int maior = 0;
+    for (int n = 0; n < 500; ++n) {
+        agente.GeraNivel();
+        const Leitura l = Le(agente.Expressao);
+        QVERIFY2(l.valida && l.inteira, qPrintable(agente.Expressao));
+        QCOMPARE(l.termos.size(), termos);
+        QCOMPARE(agente.Resultado, static_cast<double>(l.valor));
+        for (const Termo &t : l.termos)
+            maior = std::max(maior, t.expoente);
+    }
+    QCOMPARE(maior, maiorExpoente);
 }
 
 ZORVEL_TESTE(TstGeracao)
