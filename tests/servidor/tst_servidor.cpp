@@ -235,6 +235,8 @@ void TstServidor::tempoLimiteESegundoInicio()
     auto *b = mesa.Entra(3, "Bia", "clBlue");
     QVERIFY(a && b);
     b->RespondeCadeia = false;
+    // The box's nested loop must not let the timer report twice.
+    mesa.visao.lacoMs = 200;
     mesa.jogo.iniciaJogo();
     QVERIFY(a->Espera("POSICOES"));
     const QStringList dados1 = Linhas(a->Ultima("DADOS"));
@@ -246,7 +248,10 @@ void TstServidor::tempoLimiteESegundoInicio()
     QVERIFY(mesa.jogo.TimerInicio.isActive());
     mesa.AvancaSegundos(0.2);
     QTRY_COMPARE_WITH_TIMEOUT(mesa.visao.avisos, QStringList{"Tempo limite excedido!"}, kEspera);
+    QTest::qWait(300);
+    QCOMPARE(mesa.visao.avisos.size(), 1);
     QCOMPARE(tempo.size(), 1);
+    mesa.visao.lacoMs = 0;
     QVERIFY(!mesa.jogo.TimerInicio.isActive());
     QCOMPARE(a->Conta("INICIAR"), 0);
     QCOMPARE(mesa.visao.lobbyFechado, 0);
