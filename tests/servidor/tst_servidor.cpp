@@ -43,6 +43,7 @@ private slots:
     void chat();
     void saidaNaPartidaENoLobby();
     void finalizaJogo();
+    void fimParaUmJogador();
     void saiDoLobbyAvisaOsOutros();
 };
 
@@ -443,6 +444,21 @@ void TstServidor::finalizaJogo()
     QCOMPARE(b->Comandos(), QStringList{"FIM"});
     QVERIFY(mesa.visao.avisos.isEmpty());
     QCOMPARE(fim.size(), 1);
+}
+
+void TstServidor::fimParaUmJogador()
+{
+    TMesa mesa;
+    auto *a = mesa.Entra(2, "Ana", "clRed");
+    auto *b = mesa.Entra(3, "Bia", "clBlue");
+    QVERIFY(a && b);
+    mesa.jogo.Servidor.EnviaFimAoJogador(b->Codigo);
+    mesa.jogo.Servidor.EnviaFimAoJogador(99); // nobody
+    QVERIFY(b->Espera("FIM"));
+    QCOMPARE(b->Ultima("FIM"), QString("#FIM#[127.0.0.3]<192.168.0.0>nada"));
+    QTest::qWait(100);
+    QCOMPARE(a->Conta("FIM"), 0);
+    QCOMPARE(b->Conta("FIM"), 1);
 }
 
 void TstServidor::saiDoLobbyAvisaOsOutros()
