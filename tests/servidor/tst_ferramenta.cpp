@@ -107,11 +107,14 @@ void TstFerramenta::mapaIncompletoSaiCom2_data()
     grande[0] = "51";
     QStringList largadaFora = kLinhasMapa;
     largadaFora[9] = "9";
+    QStringList semCaminho = kLinhasMapa;
+    semCaminho[3] = "43444";
     QTest::newRow("linha a menos") << curto;
     QTest::newRow("casa 5") << casaRuim;
     QTest::newRow("sem largada") << semLargada;
     QTest::newRow("largura 51") << grande;
     QTest::newRow("largada fora") << largadaFora;
+    QTest::newRow("sem caminho") << semCaminho;
     QTest::newRow("vazio") << QStringList{};
 }
 
