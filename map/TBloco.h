@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtGlobal>
+
+class TMapa;
+
+// Cell kinds of the grid and of the .map file.
+namespace TipoBloco {
+constexpr quint8 Nenhum = 0;  // just created, no kind yet
+constexpr quint8 Largada = 1; // start; walkable
+constexpr quint8 Chegada = 2; // finish; ends every route
+constexpr quint8 Caminho = 3; // path; walkable
+constexpr quint8 Parede = 4;  // wall; blocks
+} // namespace TipoBloco
+
+// One cell of a map. The grid half only: the scene objects that draw it are
+// added next to these fields by the map scene.
+//
+// The kind is changed only through DefineTipo, so the owning map knows when
+// its cached route measures are stale.
+class TBloco final
+{
+public:
+    TBloco(TMapa *mapa, int x, int y) : X(x), Y(y), m_mapa(mapa) {}
+    Q_DISABLE_COPY_MOVE(TBloco)
+
+    quint8 Tipo() const { return m_tipo; }
+    void DefineTipo(quint8 tipo);
+
+    const int X;
+    const int Y;
+    // Mark of the route search; false outside a search.
+    bool Visitado = false;
+
+private:
+    TMapa *m_mapa;
+    quint8 m_tipo = TipoBloco::Nenhum;
+};
