@@ -319,7 +319,8 @@ bool TCliente::TrataPosicoes(const QStringList &params)
         PosX = *x;
         PosY = *y;
     }
-    if (PosX != PosChegadaX || PosY != PosChegadaY) {
+    // Before a map there is no finish to stand on.
+    if (!Mapa || PosX != PosChegadaX || PosY != PosChegadaY) {
         Envia(Protocolo::PosicoesRecv(Codigo));
         return true;
     }
