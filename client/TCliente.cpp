@@ -338,8 +338,10 @@ bool TCliente::TrataPosicoes(const QStringList &params)
     Chegou = true;
     AtualizaMovimento();
     AtualizaControles();
-    if (!jaChegara)
+    if (!jaChegara) {
         Envia(Protocolo::Cheguei(IpProprio(), nomes_.NomeDoComputador(), Codigo));
+        emit Chegada();
+    }
     return true;
 }
 

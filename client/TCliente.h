@@ -166,6 +166,7 @@ signals:
     void Lugar(const QString &lugar);
     void ConexaoPerdida();
     void DadoLancado(int face);
+    void Chegada(); // CHEGUEI sent
 
 private:
     void Envia(const QString &texto);
