@@ -32,12 +32,12 @@ namespace {
 
 constexpr long long kLimiteTrabalho = 4'000'000; // nodes visited, all steps together
 
+// Kept between calls: the editor recounts after every painted cell, and
+// fresh buffers each time cost more in page faults than the search itself.
 class TBusca
 {
 public:
-    explicit TBusca(const TGradeTipos &grade) : m_grade(grade) {}
-
-    TResultadoRamos Conta(int xLargada, int yLargada);
+    TResultadoRamos Conta(const TGradeTipos &grade, int xLargada, int yLargada);
 
 private:
     struct TBlocoGrafo
@@ -52,8 +52,14 @@ private:
     bool Corta(int raiz, int alvo, int nivel);
     int Analisa(int raiz, int alvo, int nivel);
     bool Permitido(int v, int nivel) const { return m_nivel[v] >= nivel; }
+    void Largura(int de, int dentro);
+    int Testemunha(int c, int p, int entrada, int saida, int dentro);
+    bool Candidato(int v, int saida, int dentro) const;
+    bool ProcuraTestemunha(const TBlocoGrafo &bloco, int dentro);
 
-    const TGradeTipos &m_grade;
+    const TGradeTipos *m_grade = nullptr;
+    std::vector<int> m_grau, m_pos;
+    std::vector<std::pair<int, int>> m_arestas;
     // Graph in compressed rows: neighbours of v in m_adj[m_ini[v], m_ini[v + 1]).
     std::vector<int> m_ini, m_adj;
     std::vector<char> m_celula; // walkable cell (not a finish side, not T)
@@ -71,16 +77,27 @@ private:
     std::vector<int> m_marca;
     int m_carimbo = 0;
     std::vector<int> m_distCand, m_fila;
+    // Breadth-first searches of the quick witnesses: visited and parent, and
+    // the nodes they must keep out of.
+    std::vector<int> m_vis, m_paiL, m_fora, m_filaL, m_candidatos;
+    int m_cVis = 0;
+    int m_cFora = 0;
+    // Per cell, the sides it can never be entered from with a count of 3
+    // (bit i: neighbour m_adj[m_ini[c] + i]). Proven in a block, it holds in
+    // every part of it the search later looks into.
+    std::vector<quint8> m_semTres;
 
     long long m_trabalho = 0;
+    int m_cortes = 0;
     bool m_limitado = false;
     bool m_achou3 = false;
 };
 
 void TBusca::MontaGrafo()
 {
-    const int w = m_grade.Largura;
-    const int h = m_grade.Altura;
+    const TGradeTipos &grade = *m_grade;
+    const int w = grade.Largura;
+    const int h = grade.Altura;
     static constexpr int kDx[] = {1, -1, 0, 0};
     static constexpr int kDy[] = {0, 0, 1, -1};
     const auto andavel = [](quint8 t) { return t == 1 || t == 3; };
@@ -90,11 +107,11 @@ void TBusca::MontaGrafo()
     int lados = 0;
     for (int y = 1; y <= h; ++y) {
         for (int x = 1; x <= w; ++x) {
-            if (!andavel(m_grade.Tipo(x, y)))
+            if (!andavel(grade.Tipo(x, y)))
                 continue;
             m_noDaCelula[static_cast<size_t>((x - 1) + (y - 1) * w)] = n++;
             for (int k = 0; k < 4; ++k)
-                lados += m_grade.Tipo(x + kDx[k], y + kDy[k]) == 2;
+                lados += grade.Tipo(x + kDx[k], y + kDy[k]) == 2;
         }
     }
     const int celulas = n;
@@ -104,9 +121,10 @@ void TBusca::MontaGrafo()
     std::fill(m_celula.begin(), m_celula.begin() + celulas, 1);
 
     // Degrees, then the rows.
-    std::vector<int> grau(static_cast<size_t>(total), 0);
-    std::vector<std::pair<int, int>> arestas;
-    arestas.reserve(static_cast<size_t>(celulas * 2 + lados * 2));
+    std::vector<int> &grau = m_grau;
+    grau.assign(static_cast<size_t>(total), 0);
+    std::vector<std::pair<int, int>> &arestas = m_arestas;
+    arestas.clear();
     int lado = celulas;
     for (int y = 1; y <= h; ++y) {
         for (int x = 1; x <= w; ++x) {
@@ -116,7 +134,7 @@ void TBusca::MontaGrafo()
             for (int k = 0; k < 4; ++k) {
                 const int nx = x + kDx[k];
                 const int ny = y + kDy[k];
-                const quint8 t = m_grade.Tipo(nx, ny);
+                const quint8 t = grade.Tipo(nx, ny);
                 if (t == 2) {
                     arestas.emplace_back(v, lado);
                     arestas.emplace_back(lado, m_sink);
@@ -135,15 +153,18 @@ void TBusca::MontaGrafo()
     for (int v = 0; v < total; ++v)
         m_ini[v + 1] = m_ini[v] + grau[v];
     m_adj.assign(static_cast<size_t>(m_ini[total]), 0);
-    std::vector<int> pos(m_ini.begin(), m_ini.end() - 1);
+    std::vector<int> &pos = m_pos;
+    pos.assign(m_ini.begin(), m_ini.end() - 1);
     for (const auto &[a, b] : arestas) {
         m_adj[pos[a]++] = b;
         m_adj[pos[b]++] = a;
     }
 
-    for (auto *v : {&m_visto, &m_disc, &m_low, &m_pai, &m_dono, &m_marca, &m_distCand})
+    for (auto *v : {&m_visto, &m_disc, &m_low, &m_pai, &m_dono, &m_marca, &m_distCand, &m_vis, &m_paiL, &m_fora})
         v->assign(static_cast<size_t>(total), 0);
     m_nivel.assign(static_cast<size_t>(total), 0);
+    m_cVis = m_cFora = m_carimbo = 0;
+    m_semTres.assign(static_cast<size_t>(total), 0);
     m_pilha.reserve(static_cast<size_t>(total));
     m_quadro.reserve(static_cast<size_t>(total));
     m_arestaQuadro.reserve(static_cast<size_t>(total));
@@ -209,7 +230,130 @@ bool TBusca::Corta(int raiz, int alvo, int nivel)
     }
     m_inicioMembros.push_back(static_cast<int>(m_membrosCorte.size()));
     m_trabalho += tempo;
+    ++m_cortes;
     return m_visto[alvo] == m_rodada;
+}
+
+// Breadth-first search from de over the block's nodes (m_marca == dentro)
+// that are not kept out (m_fora == m_cFora).
+void TBusca::Largura(int de, int dentro)
+{
+    ++m_cVis;
+    m_filaL.clear();
+    if (m_fora[de] == m_cFora)
+        return;
+    m_vis[de] = m_cVis;
+    m_paiL[de] = -1;
+    m_filaL.push_back(de);
+    for (size_t q = 0; q < m_filaL.size(); ++q) {
+        const int v = m_filaL[q];
+        for (int i = m_ini[v]; i < m_ini[v + 1]; ++i) {
+            const int u = m_adj[i];
+            if (m_marca[u] == dentro && m_fora[u] != m_cFora && m_vis[u] != m_cVis) {
+                m_vis[u] = m_cVis;
+                m_paiL[u] = v;
+                m_filaL.push_back(u);
+            }
+        }
+    }
+    m_trabalho += static_cast<long long>(m_filaL.size());
+}
+
+// A quick proof that c counts 3 when the route reaches it from p: a route
+// from the entry to p that leaves c's other three neighbours joined to the
+// exit. Two tries: the shortest such route, then the shortest joins of the
+// three to the exit with a route around them. 1: proven; -1: impossible
+// (no route to p avoids the three, or one of them is cut off from the exit
+// by c, p and the entry alone); 0: not known.
+int TBusca::Testemunha(int c, int p, int entrada, int saida, int dentro)
+{
+    int outros[3];
+    int n = 0;
+    for (int i = m_ini[c]; i < m_ini[c + 1]; ++i) {
+        const int u = m_adj[i];
+        if (u != p && n < 3)
+            outros[n++] = u;
+    }
+    // The route first.
+    ++m_cFora;
+    m_fora[c] = m_fora[saida] = m_cFora;
+    for (int k = 0; k < n; ++k)
+        m_fora[outros[k]] = m_cFora;
+    Largura(entrada, dentro);
+    if (m_vis[p] != m_cVis)
+        return -1;
+    ++m_cFora;
+    m_fora[c] = m_cFora;
+    for (int v = p; v >= 0; v = m_paiL[v])
+        m_fora[v] = m_cFora;
+    Largura(saida, dentro);
+    bool todos = true;
+    for (int k = 0; k < n; ++k)
+        todos = todos && m_vis[outros[k]] == m_cVis;
+    if (todos)
+        return 1;
+
+    // The joins first.
+    ++m_cFora;
+    m_fora[c] = m_fora[entrada] = m_fora[p] = m_cFora;
+    Largura(saida, dentro);
+    for (int k = 0; k < n; ++k) {
+        if (m_vis[outros[k]] != m_cVis)
+            return -1;
+    }
+    ++m_cFora;
+    m_fora[c] = m_cFora;
+    for (int k = 0; k < n; ++k) {
+        for (int v = outros[k]; v >= 0 && m_fora[v] != m_cFora; v = m_paiL[v])
+            m_fora[v] = m_cFora;
+    }
+    m_fora[saida] = m_cFora;
+    Largura(entrada, dentro);
+    return m_vis[p] == m_cVis ? 1 : 0;
+}
+
+bool TBusca::Candidato(int v, int saida, int dentro) const
+{
+    if (!m_celula[v] || v == saida || m_ini[v + 1] - m_ini[v] < 4)
+        return false;
+    bool lado = false;
+    for (int i = m_ini[v]; i < m_ini[v + 1]; ++i) {
+        const int u = m_adj[i];
+        if (m_marca[u] != dentro)
+            return false;
+        if (m_celula[u] && u != saida && !(m_semTres[v] & (1 << (i - m_ini[v]))))
+            lado = true;
+    }
+    return lado;
+}
+
+// Tries the quick witnesses on every cell of the block that could count 3,
+// nearest to the entry first.
+bool TBusca::ProcuraTestemunha(const TBlocoGrafo &bloco, int dentro)
+{
+    ++m_cFora;
+    Largura(bloco.Entrada, dentro);
+    m_candidatos.clear();
+    for (const int v : m_filaL) {
+        if (v != bloco.Entrada && Candidato(v, bloco.Saida, dentro))
+            m_candidatos.push_back(v);
+    }
+    for (const int c : m_candidatos) {
+        for (int i = m_ini[c]; i < m_ini[c + 1]; ++i) {
+            const int p = m_adj[i];
+            const quint8 bit = static_cast<quint8>(1 << (i - m_ini[c]));
+            if (!m_celula[p] || p == bloco.Saida || (m_semTres[c] & bit))
+                continue;
+            const int r = Testemunha(c, p, bloco.Entrada, bloco.Saida, dentro);
+            if (r > 0)
+                return true;
+            if (r < 0)
+                m_semTres[c] |= bit;
+            if (m_trabalho > kLimiteTrabalho)
+                return false;
+        }
+    }
+    return false;
 }
 
 // Largest count over the routes that go on from raiz (already on the route,
@@ -253,15 +397,8 @@ int TBusca::Analisa(int raiz, int alvo, int nivel)
         // Keep the block for a deeper look only if a cell in it, other than
         // its entry, has all four neighbours in it.
         bool candidato = false;
-        for (int k = m_inicioMembros[b]; k < m_inicioMembros[b + 1] && !candidato; ++k) {
-            const int v = m_membrosCorte[k];
-            if (!m_celula[v] || v == bloco.Saida || m_ini[v + 1] - m_ini[v] < 4)
-                continue;
-            int dentro = 0;
-            for (int i = m_ini[v]; i < m_ini[v + 1]; ++i)
-                dentro += m_marca[m_adj[i]] == m_carimbo;
-            candidato = dentro == 4;
-        }
+        for (int k = m_inicioMembros[b]; k < m_inicioMembros[b + 1] && !candidato; ++k)
+            candidato = Candidato(m_membrosCorte[k], bloco.Saida, m_carimbo);
         if (candidato) {
             bloco.Inicio = static_cast<int>(m_membros.size());
             m_membros.insert(m_membros.end(), m_membrosCorte.begin() + m_inicioMembros[b],
@@ -284,20 +421,21 @@ int TBusca::Analisa(int raiz, int alvo, int nivel)
         for (int k = bloco.Inicio; k < bloco.Fim; ++k)
             m_marca[m_membros[k]] = dentroDoBloco;
         m_marca[bloco.Entrada] = dentroDoBloco;
+        if (ProcuraTestemunha(bloco, dentroDoBloco)) {
+            m_achou3 = true;
+            break;
+        }
         m_fila.clear();
         for (int k = bloco.Inicio; k < bloco.Fim; ++k) {
             const int v = m_membros[k];
             m_distCand[v] = -1;
-            if (!m_celula[v] || v == bloco.Saida)
-                continue;
-            int dentro = 0;
-            for (int i = m_ini[v]; i < m_ini[v + 1]; ++i)
-                dentro += m_marca[m_adj[i]] == dentroDoBloco;
-            if (dentro == 4) {
+            if (Candidato(v, bloco.Saida, dentroDoBloco)) {
                 m_distCand[v] = 0;
                 m_fila.push_back(v);
             }
         }
+        if (m_fila.empty())
+            continue; // every such cell proven unable to count 3
         for (size_t q = 0; q < m_fila.size(); ++q) {
             const int v = m_fila[q];
             for (int i = m_ini[v]; i < m_ini[v + 1]; ++i) {
@@ -333,16 +471,23 @@ int TBusca::Analisa(int raiz, int alvo, int nivel)
     return m_achou3 ? std::max(melhor, 3) : melhor;
 }
 
-TResultadoRamos TBusca::Conta(int xLargada, int yLargada)
+TResultadoRamos TBusca::Conta(const TGradeTipos &grade, int xLargada, int yLargada)
 {
-    const quint8 t = m_grade.Tipo(xLargada, yLargada);
+    const quint8 t = grade.Tipo(xLargada, yLargada);
     if (t != 1 && t != 3)
         return {};
+    m_grade = &grade;
+    m_trabalho = 0;
+    m_cortes = 0;
+    m_limitado = false;
+    m_achou3 = false;
+    m_membros.clear();
     MontaGrafo();
-    const int raiz = m_noDaCelula[static_cast<size_t>((xLargada - 1) + (yLargada - 1) * m_grade.Largura)];
+    const int raiz = m_noDaCelula[static_cast<size_t>((xLargada - 1) + (yLargada - 1) * grade.Largura)];
     TResultadoRamos resultado;
     resultado.Ramos = Analisa(raiz, m_sink, 0);
     resultado.Limitado = m_limitado;
+    resultado.Cortes = m_cortes;
     return resultado;
 }
 
@@ -353,6 +498,6 @@ TResultadoRamos ContaRamos(const TGradeTipos &grade, int xLargada, int yLargada)
     if (grade.Largura < 1 || grade.Altura < 1
         || grade.Tipos.size() != static_cast<size_t>(grade.Largura * grade.Altura))
         return {};
-    TBusca busca(grade);
-    return busca.Conta(xLargada, yLargada);
+    static TBusca busca; // one thread: the game logic runs on the event loop
+    return busca.Conta(grade, xLargada, yLargada);
 }

@@ -26,6 +26,8 @@ struct TResultadoRamos
     // The search hit its work limit before it could rule out a count of 3;
     // Ramos is then the best found (never above the truth).
     bool Limitado = false;
+    // Number of times the remaining graph was cut into blocks (the work done).
+    int Cortes = 0;
 };
 
 // The branch count of the editor ("Nº de Caminhos"): over every route from
