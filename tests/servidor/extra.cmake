@@ -1,0 +1,2 @@
+# The headless server is run by these tests.
+add_dependencies(${target} zorvel-servidor)
