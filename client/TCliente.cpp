@@ -328,6 +328,13 @@ bool TCliente::TrataPosicoes(const QStringList &params)
     // The own pawn stands on the finish.
     ParaPisca();
     TimerCliente.stop();
+    // A throw or an expression begun before the server's echo came back
+    // would hand out moves the pawn can never make.
+    dado_.stop();
+    TecladoHabilitado = false;
+    ResponderHabilitado = false;
+    if (visao_)
+        visao_->HabilitaTeclado(false);
     Bonus = 0;
     TextoResposta.clear();
     if (visao_) {
@@ -720,7 +727,7 @@ void TCliente::TeclaEnter()
 
 void TCliente::AtalhoResposta()
 {
-    if (!visao_ || Pausado())
+    if (!visao_ || Pausado() || Chegou)
         return;
     TextoResposta = RespostaCerta;
     MostraResposta();

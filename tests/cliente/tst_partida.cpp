@@ -77,6 +77,27 @@ void DigitaCerta(TCliente &c)
         c.TeclaSinal();
 }
 
+// Joins as code 31 alone and walks the chain up to the start, the pawn at
+// (x, y).
+bool AteOInicio(Mesa &mesa, const Protocolo::TDados &dados, int x, int y)
+{
+    const QString ip = QStringLiteral("127.0.0.2");
+    if (!mesa.Liga() || mesa.Proxima().isEmpty())
+        return false;
+    mesa.servidor.Envia(Protocolo::Conectado(ip, "SERVIDOR", 31));
+    mesa.servidor.Envia(Protocolo::Mapa(LinhasDoMapa()));
+    mesa.servidor.Envia(Protocolo::Nivel(ip, ip, ExpressionSettings{}));
+    mesa.servidor.Envia(Protocolo::Dados(ip, dados));
+    mesa.servidor.Envia(Protocolo::Lista(ip, "SERVIDOR", {"Ana"}));
+    mesa.servidor.Envia(Protocolo::Codigos(ip, "SERVIDOR", {31}));
+    mesa.servidor.Envia(Protocolo::Cores(ip, {0x0000FF}));
+    mesa.servidor.Envia(Protocolo::Posicoes(ip, "SERVIDOR", {{x, y}}));
+    mesa.servidor.Envia(Protocolo::Iniciar("SERVIDOR"));
+    mesa.lidas += 7; // MAPARECV .. POSICOESRECV
+    return QTest::qWaitFor([&] { return mesa.cliente.TecladoHabilitado; }, 5000)
+        && mesa.servidor.EsperaTotal(mesa.lidas);
+}
+
 } // namespace
 
 class TstPartida : public QObject
@@ -84,6 +105,7 @@ class TstPartida : public QObject
     Q_OBJECT
 private slots:
     void partidaInteira();
+    void chegadaDuranteOutroLance();
     void professorIgnoraFim();
     void recusas_data();
     void recusas();
@@ -283,6 +305,41 @@ void TstPartida::partidaInteira()
     QVERIFY(!c.Visao());
     QVERIFY(!mesa.soquete.Ativo());
     QVERIFY(!c.TimerPisca.isActive());
+}
+
+void TstPartida::chegadaDuranteOutroLance()
+{
+    // The step onto the finish uses the last move, so a new expression comes
+    // at once; the player answers it before the server's echo arrives.
+    Mesa mesa;
+    Protocolo::TDados dados{};
+    dados.fill(5);
+    dados[0] = 1;
+    QVERIFY(AteOInicio(mesa, dados, 3, 3));
+    TCliente &c = mesa.cliente;
+    c.AtalhoResposta();
+    QTRY_VERIFY(c.Movendo);
+    c.Movimenta(TCliente::Direita);
+    QCOMPARE(ExtraiParametros(mesa.Proxima()), (QStringList{"31", "4", "3"}));
+    QVERIFY(c.TecladoHabilitado);
+    DigitaCerta(c);
+    QVERIFY(c.Rolando());
+    mesa.servidor.Envia(Protocolo::Posicoes("127.0.0.2", "SERVIDOR", {{4, 3}}));
+    QCOMPARE(ExtraiComando(mesa.Proxima()), QStringLiteral("CHEGUEI"));
+    QVERIFY(c.Chegou);
+    // The throw in flight is dropped: no moves, no arrows, nothing to answer.
+    QVERIFY(!c.Rolando());
+    QTest::qWait(100);
+    QCOMPARE(c.NumLancamentos, 1);
+    QCOMPARE(c.Bonus, 0);
+    QVERIFY(!c.Movendo);
+    QVERIFY(!mesa.Tab()->Teclado);
+    QCOMPARE(mesa.Tab()->Setas, (std::array<bool, 4>{}));
+    c.AtalhoResposta();
+    c.TeclaDigito(1);
+    c.TeclaEnter();
+    QVERIFY(!c.Rolando());
+    QVERIFY(!c.Pausado());
 }
 
 void TstPartida::professorIgnoraFim()
