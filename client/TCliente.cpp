@@ -272,6 +272,7 @@ void TCliente::TrataMapa(const QStringList &params)
     visao_ = controle_ ? controle_->CriaTabuleiro() : nullptr;
     tutor_ = std::make_unique<TFormAgente>();
     emPartida_ = true;
+    pendentes_.clear();
     Chegou = false;
     Movendo = false;
     Bonus = 0;
@@ -316,8 +317,7 @@ bool TCliente::TrataPosicoes(const QStringList &params)
             ErroDeMensagem(Protocolo::POSICOES);
             return false;
         }
-        PosX = *x;
-        PosY = *y;
+        AdotaPosicaoDoServidor(*x, *y);
     }
     // Before a map there is no finish to stand on.
     if (!Mapa || PosX != PosChegadaX || PosY != PosChegadaY) {
@@ -350,6 +350,27 @@ bool TCliente::TrataPosicoes(const QStringList &params)
         emit Chegada();
     }
     return true;
+}
+
+void TCliente::AdotaPosicaoDoServidor(int x, int y)
+{
+    // Every step of any player sends everybody a new POSICOES, built from
+    // the moves the server had read at that moment. A player who steps
+    // quickly while others move gets lists that do not yet show the latest
+    // steps; taking them would put the pawn back and lose the moves paid for.
+    // So a cell this client has left since (one it sent, or the one the
+    // first of those steps left) is only a late echo.
+    // The finish always counts: arrival is decided by the server's lists.
+    const QPoint celula(x, y);
+    const qsizetype i = pendentes_.lastIndexOf(celula);
+    const bool chegada = x == PosChegadaX && y == PosChegadaY;
+    if (i >= 0 && i < pendentes_.size() - 1 && !chegada) {
+        pendentes_.remove(0, i + 1);
+        return;
+    }
+    pendentes_.clear();
+    PosX = x;
+    PosY = y;
 }
 
 // ---------------------------------------------------------------- turn play
@@ -555,6 +576,9 @@ void TCliente::Movimenta(int direcao)
             && (bloco->Tipo() == TipoBloco::Largada || bloco->Tipo() == TipoBloco::Chegada
                 || bloco->Tipo() == TipoBloco::Caminho);
         if (entra) {
+            // The cell left is as late as any sent after it (see below).
+            if (pendentes_.isEmpty())
+                pendentes_.append(QPoint(PosX, PosY));
             PosX = c;
             PosY = r;
             --Bonus;
@@ -568,6 +592,7 @@ void TCliente::Movimenta(int direcao)
 
 void TCliente::EnviaMovimento()
 {
+    pendentes_.append(QPoint(PosX, PosY));
     Envia(Protocolo::Movimento(IpServidor, nomes_.NomeDoComputador(), Codigo, PosX, PosY));
 }
 

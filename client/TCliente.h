@@ -3,7 +3,9 @@
 #include "net/Protocolo.h"
 #include "tutor/ExpressionSettings.h"
 
+#include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -179,6 +181,7 @@ private:
     void ErroDeMensagem(const QString &comando);
     void TrataMapa(const QStringList &params);
     bool TrataPosicoes(const QStringList &params);
+    void AdotaPosicaoDoServidor(int x, int y);
 
     const TNomes &nomes_;
     TControleCliente *controle_ = nullptr;
@@ -192,4 +195,6 @@ private:
     bool registrado_ = false;  // CONECTADO received, not yet ended
     bool esperando_ = false;   // the waiting notice is open
     bool emPartida_ = false;   // between MAPA and the end of the match
+    // Cells sent in MOVIMENTO that no POSICOES has shown yet, oldest first.
+    QList<QPoint> pendentes_;
 };

@@ -106,6 +106,7 @@ class TstPartida : public QObject
 private slots:
     void partidaInteira();
     void chegadaDuranteOutroLance();
+    void posicoesAtrasadas();
     void professorIgnoraFim();
     void recusas_data();
     void recusas();
@@ -340,6 +341,37 @@ void TstPartida::chegadaDuranteOutroLance()
     c.TeclaEnter();
     QVERIFY(!c.Rolando());
     QVERIFY(!c.Pausado());
+}
+
+void TstPartida::posicoesAtrasadas()
+{
+    // Two quick steps; lists the server built before it read them must not
+    // put the pawn back.
+    Mesa mesa;
+    Protocolo::TDados dados{};
+    dados.fill(6);
+    QVERIFY(AteOInicio(mesa, dados, 2, 1));
+    TCliente &c = mesa.cliente;
+    c.AtalhoResposta();
+    QTRY_VERIFY(c.Movendo);
+    c.Movimenta(TCliente::Cima);
+    c.Movimenta(TCliente::Cima);
+    QVERIFY(mesa.servidor.EsperaTotal(mesa.lidas + 2));
+    mesa.lidas += 2;
+    const auto posicoes = [&](int x, int y) {
+        mesa.servidor.Envia(Protocolo::Posicoes("127.0.0.2", "SERVIDOR", {{x, y}}));
+        return ExtraiComando(mesa.Proxima()) == QStringLiteral("POSICOESRECV");
+    };
+    const auto onde = [&] { return qMakePair(c.PosX, c.PosY); };
+    QVERIFY(posicoes(2, 1)); // before both steps
+    QCOMPARE(onde(), qMakePair(2, 3));
+    QVERIFY(posicoes(2, 2)); // after the first
+    QCOMPARE(onde(), qMakePair(2, 3));
+    QVERIFY(posicoes(2, 3)); // caught up
+    QCOMPARE(onde(), qMakePair(2, 3));
+    QCOMPARE(c.Bonus, 4);
+    QVERIFY(posicoes(2, 2)); // nothing in flight: the server's word is taken
+    QCOMPARE(onde(), qMakePair(2, 2));
 }
 
 void TstPartida::professorIgnoraFim()
