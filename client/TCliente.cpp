@@ -303,7 +303,12 @@ bool TCliente::TrataPosicoes(const QStringList &params)
         visao_->PosicionaPeoes(int(std::max<qsizetype>(n, 0)), Posicoes, Cores);
     }
     const qsizetype listados = std::min(qsizetype(NumJogadores), Codigos.size());
-    for (qsizetype i = 0; i < listados; ++i) {
+    // The envelope has no end mark: a list cut short by the network arrives
+    // as a shorter list whose last number may be cut too. Players never join
+    // during a match, so fewer cells than players means exactly that; the
+    // own cell is then left as it is.
+    const bool cortada = Posicoes.size() < 2 * listados && !Posicoes.isEmpty();
+    for (qsizetype i = 0; i < listados && !cortada; ++i) {
         const auto codigo = Forma::LeInteiro(Codigos[i]);
         if (!codigo) {
             ErroDeMensagem(Protocolo::CODIGOS);

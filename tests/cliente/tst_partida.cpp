@@ -107,6 +107,7 @@ private slots:
     void partidaInteira();
     void chegadaDuranteOutroLance();
     void posicoesAtrasadas();
+    void posicoesCortadas();
     void professorIgnoraFim();
     void recusas_data();
     void recusas();
@@ -192,7 +193,10 @@ void TstPartida::partidaInteira()
     QTRY_COMPARE(mesa.Tab()->Chat.size(), 1);
 
     // A wrong answer: one move owed, a pause during which messages still
-    // arrive and the board takes no input.
+    // arrive and the board takes no input (long enough for a slow machine).
+    auto pausaLonga = IntervalosCurtos();
+    pausaLonga.PausaMs = 1500;
+    c.DefineIntervalos(pausaLonga);
     c.TeclaLimpar();
     c.TeclaDigito(0);
     c.TeclaEnter();
@@ -323,6 +327,10 @@ void TstPartida::chegadaDuranteOutroLance()
     c.Movimenta(TCliente::Direita);
     QCOMPARE(ExtraiParametros(mesa.Proxima()), (QStringList{"31", "4", "3"}));
     QVERIFY(c.TecladoHabilitado);
+    // A die that surely rolls until the echo is in.
+    auto dadoLento = IntervalosCurtos();
+    dadoLento.DadoTotalMs = 3000;
+    c.DefineIntervalos(dadoLento);
     DigitaCerta(c);
     QVERIFY(c.Rolando());
     mesa.servidor.Envia(Protocolo::Posicoes("127.0.0.2", "SERVIDOR", {{4, 3}}));
@@ -372,6 +380,25 @@ void TstPartida::posicoesAtrasadas()
     QCOMPARE(c.Bonus, 4);
     QVERIFY(posicoes(2, 2)); // nothing in flight: the server's word is taken
     QCOMPARE(onde(), qMakePair(2, 2));
+}
+
+void TstPartida::posicoesCortadas()
+{
+    // Two players. A list the network cut inside the own row (the "3" of
+    // "3\r1\r1\r1") must neither move the pawn nor stop the chain.
+    Mesa mesa;
+    Protocolo::TDados dados{};
+    dados.fill(6);
+    QVERIFY(AteOInicio(mesa, dados, 2, 1));
+    TCliente &c = mesa.cliente;
+    const QString ip = QStringLiteral("127.0.0.2");
+    mesa.servidor.Envia(Protocolo::Lista(ip, "SERVIDOR", {"Ana", "Bia"}));
+    mesa.servidor.Envia(Protocolo::Codigos(ip, "SERVIDOR", {31, 32}));
+    mesa.servidor.Envia(QStringLiteral("#POSICOES#[127.0.0.2]<SERVIDOR>3"));
+    for (const char *recv : {"LISTARECV", "CODIGOSRECV", "POSICOESRECV"})
+        QCOMPARE(ExtraiComando(mesa.Proxima()), QString(recv));
+    QCOMPARE(qMakePair(c.PosX, c.PosY), qMakePair(2, 1));
+    QVERIFY(mesa.controle.Avisos.isEmpty());
 }
 
 void TstPartida::professorIgnoraFim()
