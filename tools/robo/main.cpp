@@ -7,7 +7,8 @@
 //   zorvel-robo --servidor sala-7 --porta 5002 --nome Teste --acerto 0.8 --ritmo 500
 //
 // One line per event on standard output (CONECTADO <code>, INICIOU,
-// RESPOSTA ..., DADO <face>, PASSO <col> <row>, CHEGOU, LUGAR <place>, FIM).
+// RESPOSTA ..., DADO <face>, PASSO <col> <row>, DESLOCADO ..., CHEGOU, LUGAR <place>,
+// FIM).
 // Exit status: 0 on FIM; 1 when the server refuses or the connection fails
 // or is lost (the reason on standard error); 2 for bad options.
 
@@ -20,6 +21,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QPoint>
 #include <QTimer>
 
 #include <cstdio>
@@ -182,6 +184,10 @@ private:
     void Passo()
     {
         TCliente &c = cliente_;
+        // The server's lists put the pawn elsewhere than its own last step.
+        if (ultima_ != QPoint() && ultima_ != QPoint(c.PosX, c.PosY))
+            Linha(QStringLiteral("DESLOCADO %1 %2 -> %3 %4")
+                      .arg(ultima_.x()).arg(ultima_.y()).arg(c.PosX).arg(c.PosY));
         // On the finish: the server's echo will tell the arrival.
         if (c.PosX == c.PosChegadaX && c.PosY == c.PosChegadaY)
             return;
@@ -201,6 +207,7 @@ private:
         if (melhor < 0)
             return; // walled in: nothing to do but wait
         c.Movimenta(melhor);
+        ultima_ = QPoint(c.PosX, c.PosY);
         Linha(QStringLiteral("PASSO %1 %2").arg(c.PosX).arg(c.PosY));
     }
 
@@ -238,6 +245,7 @@ private:
     std::mt19937_64 gerador_;
     QTimer acao_;
     bool saindo_ = false;
+    QPoint ultima_;
 };
 
 } // namespace
