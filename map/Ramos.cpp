@@ -24,13 +24,26 @@
 // The search therefore walks into a block only while the block still holds a
 // cell with four neighbours in it, re-cutting what is left at every step, and
 // stops as soon as the largest value still possible (3, or 4 at the start) is
-// seen. Steps towards those cells are tried first, which finds a 3 at once in
-// open areas; what remains exhaustive is the search inside blocks where no 3
-// exists, and those shrink block by block as the route eats them.
+// seen.
+//
+// Before walking, each such cell c of a block (entry a, exit b) is tried from
+// each side p: a count of 3 there needs a route a..p, clear of c, of c's
+// other three neighbours and of b, whose removal leaves those three joined to
+// b. Two cheap witnesses look for one (the shortest such route; or shortest
+// joins first and a route around them); two cheap proofs rule p out for good
+// (no route a..p clear of them at all; or the cells every such route must
+// cross already cut one of the three off). Open areas give a witness at the
+// first cell tried; the walk is left with the sides neither proven nor ruled
+// out, and steps towards those come first.
+//
+// Exactness: 0, 1, 2 and 4 are exact in every case (entry degrees); a 3
+// reported is always witnessed. Only if the walk runs past kLimiteTrabalho
+// does it stop (Limitado), and then the answer can be 2 where 3 is the truth,
+// never anything else.
 
 namespace {
 
-constexpr long long kLimiteTrabalho = 4'000'000; // nodes visited, all steps together
+constexpr long long kLimiteTrabalho = 2'000'000; // nodes visited, all steps together (some 10-20 ms)
 
 // Kept between calls: the editor recounts after every painted cell, and
 // fresh buffers each time cost more in page faults than the search itself.
@@ -86,6 +99,7 @@ private:
     // (bit i: neighbour m_adj[m_ini[c] + i]). Proven in a block, it holds in
     // every part of it the search later looks into.
     std::vector<quint8> m_semTres;
+    std::vector<int> m_forcados;
 
     long long m_trabalho = 0;
     int m_cortes = 0;
@@ -171,7 +185,8 @@ void TBusca::MontaGrafo()
     m_fila.reserve(static_cast<size_t>(total));
 }
 
-// Tarjan's blocks of the nodes allowed at this depth that raiz reaches.
+// Tarjan's blocks of the nodes allowed at this depth that raiz reaches
+// (nivel < 0: the nodes of the block marked -nivel not kept out by m_fora).
 // False when alvo is not reached.
 bool TBusca::Corta(int raiz, int alvo, int nivel)
 {
@@ -195,7 +210,7 @@ bool TBusca::Corta(int raiz, int alvo, int nivel)
         int &i = m_arestaQuadro.back();
         if (i < m_ini[v + 1]) {
             const int u = m_adj[i++];
-            if (!Permitido(u, nivel))
+            if (nivel >= 0 ? !Permitido(u, nivel) : (m_marca[u] != -nivel || m_fora[u] == m_cFora))
                 continue;
             if (m_visto[u] != m_rodada) {
                 m_visto[u] = m_rodada;
@@ -309,7 +324,36 @@ int TBusca::Testemunha(int c, int p, int entrada, int saida, int dentro)
     }
     m_fora[saida] = m_cFora;
     Largura(entrada, dentro);
-    return m_vis[p] == m_cVis ? 1 : 0;
+    if (m_vis[p] == m_cVis)
+        return 1;
+
+    // No witness. The cells every route from the entry to p must cross (the
+    // cut vertices between them once c, the three and the exit are out) are
+    // on the route whatever it is: if they cut one of the three off from the
+    // exit, p is ruled out for good.
+    ++m_cFora;
+    m_fora[c] = m_fora[saida] = m_cFora;
+    for (int k = 0; k < n; ++k)
+        m_fora[outros[k]] = m_cFora;
+    if (!Corta(entrada, p, -dentro))
+        return -1;
+    m_forcados.clear();
+    m_forcados.push_back(p);
+    for (int b = m_dono[p]; p != entrada; b = m_dono[m_cabeca[b]]) {
+        m_forcados.push_back(m_cabeca[b]);
+        if (m_cabeca[b] == entrada)
+            break;
+    }
+    ++m_cFora;
+    m_fora[c] = m_cFora;
+    for (const int v : m_forcados)
+        m_fora[v] = m_cFora;
+    Largura(saida, dentro);
+    for (int k = 0; k < n; ++k) {
+        if (m_vis[outros[k]] != m_cVis)
+            return -1;
+    }
+    return 0;
 }
 
 bool TBusca::Candidato(int v, int saida, int dentro) const
@@ -488,6 +532,7 @@ TResultadoRamos TBusca::Conta(const TGradeTipos &grade, int xLargada, int yLarga
     resultado.Ramos = Analisa(raiz, m_sink, 0);
     resultado.Limitado = m_limitado;
     resultado.Cortes = m_cortes;
+    resultado.Trabalho = m_trabalho;
     return resultado;
 }
 

@@ -28,6 +28,8 @@ struct TResultadoRamos
     bool Limitado = false;
     // Number of times the remaining graph was cut into blocks (the work done).
     int Cortes = 0;
+    // Nodes visited by all the cuts and quick searches (the work limit counts these).
+    long long Trabalho = 0;
 };
 
 // The branch count of the editor ("Nº de Caminhos"): over every route from

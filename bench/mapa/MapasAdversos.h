@@ -209,6 +209,45 @@ inline QStringList Aleatorio(unsigned semente, int paredesPorCento)
     return t.Linhas();
 }
 
+// Found by hill climbing on the work of the branch count (flip a cell, keep
+// the flip when the count costs more): 24 x 24 in a corner of walls. Many
+// cells with four open sides and no count of 3 anywhere, the hardest shape
+// for the method; the answer is 2.
+inline QStringList Escalada()
+{
+    static const char *const kLinhas[] = {
+        "434334434444433443343342",
+        "434434344433444344334433",
+        "444334443434334444344333",
+        "434433344444334434433343",
+        "334333434333333343334443",
+        "444443444333434333333333",
+        "334334344343333344443434",
+        "333344443343334333333333",
+        "333344443343343334444333",
+        "343433443343344333334344",
+        "333433333334344443333334",
+        "333333434434433343433334",
+        "343343333333343443433444",
+        "334443343433444444433334",
+        "433433433434334343433333",
+        "333334433433334334343444",
+        "334433333333333334444344",
+        "333344444344444334334434",
+        "433444433344444333344443",
+        "434333344444434433443343",
+        "333433333333433434433443",
+        "343334333343433333333433",
+        "333434334434333333333344",
+        "133433333333334434444334",
+    };
+    TTela t('4');
+    for (int i = 0; i < 24; ++i)
+        for (int x = 1; x <= 24; ++x)
+            t.at(x, 24 - i) = kLinhas[i][x - 1];
+    return t.Linhas();
+}
+
 struct TMapaAdverso
 {
     const char *Nome;
@@ -228,6 +267,7 @@ inline std::vector<TMapaAdverso> Todos()
         {"pente", Pente()},
         {"aleatorio_20", Aleatorio(3, 20)},
         {"aleatorio_35", Aleatorio(4, 35)},
+        {"escalada_24", Escalada()},
     };
 }
 

@@ -306,7 +306,7 @@ void TstRotasMapa::ramosEmGradesGrandes_data()
     escada[0][0] = u'2';
     escada[49][0] = u'1';
     QTest::newRow("escada de largura 2") << escada << 2;
-    // Start in a dead end of a ladder: two ways, yet never three.
+    // One corridor the whole width: a single route.
     QStringList corredor;
     corredor << QStringLiteral("1") + QString(48, u'3') + QStringLiteral("2");
     QTest::newRow("corredor") << corredor << 1;
