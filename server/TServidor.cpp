@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <cmath>
 
 namespace {
 
@@ -476,4 +475,10 @@ void TServidor::EnviaIniciar()
     EnviaATodos(Protocolo::Iniciar(nomes_.NomeDoComputador()));
     EnviaATodos(Protocolo::ChatInicio(NumJogadores));
     emit Iniciou();
+}
+
+void TServidor::EnviaFimAoJogador(int32_t codigo)
+{
+    if (const TJogador *j = BuscaJogador(codigo))
+        Envia(Protocolo::FimParaJogador(j->IP));
 }

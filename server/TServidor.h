@@ -114,6 +114,8 @@ public:
     void EnviaCores(int32_t codigo);
     void EnviaPosicoes(int32_t codigo);
     void EnviaIniciar();
+    // The teacher sends one player home from the board's player list.
+    void EnviaFimAoJogador(int32_t codigo);
 
 signals:
     // Events the headless server prints and tests follow.

@@ -43,6 +43,7 @@ private slots:
     void chat();
     void saidaNaPartidaENoLobby();
     void finalizaJogo();
+    void fimParaUmJogador();
     void saiDoLobbyAvisaOsOutros();
 };
 
@@ -235,6 +236,8 @@ void TstServidor::tempoLimiteESegundoInicio()
     auto *b = mesa.Entra(3, "Bia", "clBlue");
     QVERIFY(a && b);
     b->RespondeCadeia = false;
+    // The box's nested loop must not let the timer report twice.
+    mesa.visao.lacoMs = 200;
     mesa.jogo.iniciaJogo();
     QVERIFY(a->Espera("POSICOES"));
     const QStringList dados1 = Linhas(a->Ultima("DADOS"));
@@ -246,7 +249,10 @@ void TstServidor::tempoLimiteESegundoInicio()
     QVERIFY(mesa.jogo.TimerInicio.isActive());
     mesa.AvancaSegundos(0.2);
     QTRY_COMPARE_WITH_TIMEOUT(mesa.visao.avisos, QStringList{"Tempo limite excedido!"}, kEspera);
+    QTest::qWait(300);
+    QCOMPARE(mesa.visao.avisos.size(), 1);
     QCOMPARE(tempo.size(), 1);
+    mesa.visao.lacoMs = 0;
     QVERIFY(!mesa.jogo.TimerInicio.isActive());
     QCOMPARE(a->Conta("INICIAR"), 0);
     QCOMPARE(mesa.visao.lobbyFechado, 0);
@@ -438,6 +444,21 @@ void TstServidor::finalizaJogo()
     QCOMPARE(b->Comandos(), QStringList{"FIM"});
     QVERIFY(mesa.visao.avisos.isEmpty());
     QCOMPARE(fim.size(), 1);
+}
+
+void TstServidor::fimParaUmJogador()
+{
+    TMesa mesa;
+    auto *a = mesa.Entra(2, "Ana", "clRed");
+    auto *b = mesa.Entra(3, "Bia", "clBlue");
+    QVERIFY(a && b);
+    mesa.jogo.Servidor.EnviaFimAoJogador(b->Codigo);
+    mesa.jogo.Servidor.EnviaFimAoJogador(99); // nobody
+    QVERIFY(b->Espera("FIM"));
+    QCOMPARE(b->Ultima("FIM"), QString("#FIM#[127.0.0.3]<192.168.0.0>nada"));
+    QTest::qWait(100);
+    QCOMPARE(a->Conta("FIM"), 0);
+    QCOMPARE(b->Conta("FIM"), 1);
 }
 
 void TstServidor::saiDoLobbyAvisaOsOutros()
