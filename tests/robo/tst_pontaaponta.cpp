@@ -114,9 +114,10 @@ void TstPontaAPonta::tresRobosAteAChegada()
     auto servidor = Servidor("trilha_do_comeco.map", 3);
     QVERIFY(porta_ != 0);
 
+    // One after the other, so that the codes are known.
     auto r1 = Robo("Robo1", 2);
-    auto r2 = Robo("Robo2", 3, {"--acerto", "0.7"});
     QVERIFY(r1->EsperaLinha("CONECTADO 31"));
+    auto r2 = Robo("Robo2", 3, {"--acerto", "0.7"});
     QVERIFY(r2->EsperaLinha("CONECTADO 32"));
 
     // A taken name in the lobby: refused, the server's text on stderr.
