@@ -66,6 +66,8 @@ private slots:
     void lancamentos();
     void dadoMostraFacesERolaSozinho();
     void relogio();
+    void piscar_data();
+    void piscar();
 };
 
 void TstTeclado::teclado_data()
@@ -299,6 +301,50 @@ void TstTeclado::relogio()
     QCOMPARE(cena.tabuleiro->Tempo, TCliente::FormataTempo(c.Segundos));
     // The close-up is renewed at the tenth second only.
     QCOMPARE(cena.tabuleiro->Renovacoes, 1);
+}
+
+void TstTeclado::piscar_data()
+{
+    QTest::addColumn<int>("alvo");
+    QTest::addColumn<quint32>("repouso");
+    QTest::newRow("dado") << int(TCliente::PiscaDado) << quint32(TCliente::kCorPainel);
+    QTest::newRow("expressao") << int(TCliente::PiscaExpressao) << quint32(TCliente::kCorControle);
+    QTest::newRow("tutor") << int(TCliente::PiscaTutor) << quint32(TCliente::kCorPainel);
+    QTest::newRow("chat") << int(TCliente::PiscaChat) << quint32(TCliente::kCorControle);
+}
+
+void TstTeclado::piscar()
+{
+    QFETCH(int, alvo);
+    QFETCH(quint32, repouso);
+    Cena cena;
+    TCliente &c = cena.cliente;
+    TTabuleiroGravado &t = *cena.tabuleiro;
+    const auto cor = [&]() -> TCor {
+        switch (alvo) {
+        case TCliente::PiscaDado: return t.CorDado;
+        case TCliente::PiscaExpressao: return t.CorExpressao;
+        case TCliente::PiscaTutor: return t.CorTutor;
+        default: return t.CorChat;
+        }
+    };
+    c.Pisca(uint8_t(alvo));
+    c.TimerPisca.stop(); // ticked by hand below
+    QList<TCor> cores;
+    for (int tick = 1; tick <= 19; ++tick) {
+        c.TimerPiscaTimer();
+        cores << cor();
+    }
+    // Ten lime flashes on the odd ticks, the resting colour between them.
+    for (int tick = 1; tick <= 19; ++tick)
+        QCOMPARE(cores[tick - 1], tick % 2 ? TCliente::kCorLima : TCor(repouso));
+    c.TimerPisca.start();
+    c.TimerPiscaTimer();
+    QVERIFY(!c.TimerPisca.isActive());
+    QCOMPARE(t.CorDado, TCliente::kCorPainel);
+    QCOMPARE(t.CorTutor, TCliente::kCorPainel);
+    QCOMPARE(t.CorExpressao, TCliente::kCorControle);
+    QCOMPARE(t.CorChat, TCliente::kCorControle);
 }
 
 ZORVEL_TESTE(TstTeclado)
