@@ -15,6 +15,7 @@ TDataModuleJogo::TDataModuleJogo()
 TDataModuleJogo::TDataModuleJogo(const TNomes &nomes, QObject *parent)
     : QObject(parent)
     , Servidor(ServerSocket, nomes)
+    , Cliente(ClientSocket, nomes)
     , nomes_(nomes)
 {
     AcessaPortaFromRegistro(TAcesso::Ler, Porta);
@@ -24,6 +25,7 @@ TDataModuleJogo::TDataModuleJogo(const TNomes &nomes, QObject *parent)
     Servidor.IP = nomes_.HostParaIP(Servidor.Computador);
     Servidor.TempoLimite = 60;
     Servidor.DefineControle(this);
+    Cliente.Porta = Porta;
 
     TimerInicio.setInterval(kIntervaloInicioMs);
     connect(&TimerInicio, &QTimer::timeout, this, &TDataModuleJogo::TimerInicioTimer);
@@ -37,12 +39,14 @@ TDataModuleJogo::~TDataModuleJogo()
 {
     TimerInicio.stop();
     ServerSocket.disconnect(this);
+    Cliente.TerminaJogo();
 }
 
 void TDataModuleJogo::DefinePorta(int32_t porta)
 {
     Porta = porta;
     Servidor.Porta = porta;
+    Cliente.Porta = porta;
 }
 
 void TDataModuleJogo::DefineVisaoServidor(TVisaoServidor *visao)
@@ -106,6 +110,8 @@ void TDataModuleJogo::SaiDoLobby()
     // on its own, without a notice.
     EnviaParaTodosExceto(ServerSocket, Protocolo::ServerOff(),
                          nomes_.HostParaIP(nomes_.NomeDoComputador()));
+    if (Cliente.EhServidor && ClientSocket.Ativo())
+        ClientSocket.FechaCliente();
     ServerSocket.FechaServidor();
     Tela = 1;
 }
@@ -117,3 +123,5 @@ void TDataModuleJogo::FinalizaJogoServidor()
     Servidor.FinalizaJogo();
     Tela = 7;
 }
+
+void TDataModuleJogo::TerminaJogo() { Cliente.TerminaJogo(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/TCliente.h"
 #include "net/Soquetes.h"
 #include "server/TServidor.h"
 
@@ -36,6 +37,11 @@ public:
     TSoqueteServidor ServerSocket;
     QTimer TimerInicio;
     TServidor Servidor;
+    // The playing side, the teacher's own as well; its match clock is
+    // Cliente.TimerCliente. The screens give it its controller
+    // (Cliente.DefineControle).
+    TSoqueteCliente ClientSocket;
+    TCliente Cliente;
 
     uint8_t TelaAtual() const override { return Tela; }
 
@@ -58,6 +64,11 @@ public:
     void SaiDoLobby();
     // The teacher ends the game: "FIM" to everybody, server closed.
     void FinalizaJogoServidor();
+
+    // ---- client side
+    // The client steps of ending a match on this copy: clock stopped,
+    // connection closed. Discarding the board is the screens' part.
+    void TerminaJogo();
 
 signals:
     void TempoLimiteExcedido();

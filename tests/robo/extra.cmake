@@ -1,0 +1,2 @@
+# These tests run the headless server and the robot players.
+add_dependencies(${target} zorvel-servidor zorvel-robo)
