@@ -57,15 +57,16 @@ QImage Largada()
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     Moldura(p, QColor(25, 125, 50), 10);
-    // A white disc with a bold green "go" arrow.
-    p.setBrush(QColor(250, 250, 240));
-    p.drawEllipse(QPointF(128, 128), 88, 88);
+    // A light green disc with a bold dark green "go" arrow: light and dark
+    // of one hue, so the cell stays green when it shrinks to a dot.
+    p.setBrush(QColor(150, 228, 150));
+    p.drawEllipse(QPointF(128, 128), 84, 84);
     QPainterPath seta;
-    seta.moveTo(98, 78);
-    seta.lineTo(178, 128);
-    seta.lineTo(98, 178);
+    seta.moveTo(92, 68);
+    seta.lineTo(188, 128);
+    seta.lineTo(92, 188);
     seta.closeSubpath();
-    p.setBrush(QColor(30, 150, 60));
+    p.setBrush(QColor(15, 105, 40));
     p.drawPath(seta);
     return img;
 }
