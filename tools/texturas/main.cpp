@@ -53,20 +53,20 @@ void Granulado(QImage &img, QRandomGenerator &sorte, int quantidade, int variaca
 
 QImage Largada()
 {
-    QImage img = Nova(QColor(40, 170, 70));
+    QImage img = Nova(QColor(70, 200, 90));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    Moldura(p, QColor(25, 125, 50), 10);
+    Moldura(p, QColor(40, 150, 60), 10);
     // A light green disc with a bold dark green "go" arrow: light and dark
     // of one hue, so the cell stays green when it shrinks to a dot.
-    p.setBrush(QColor(150, 228, 150));
+    p.setBrush(QColor(165, 238, 160));
     p.drawEllipse(QPointF(128, 128), 84, 84);
     QPainterPath seta;
     seta.moveTo(92, 68);
     seta.lineTo(188, 128);
     seta.lineTo(92, 188);
     seta.closeSubpath();
-    p.setBrush(QColor(15, 105, 40));
+    p.setBrush(QColor(25, 125, 50));
     p.drawPath(seta);
     return img;
 }
