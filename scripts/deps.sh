@@ -4,7 +4,7 @@
 # something is missing.
 set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev libqt6opengl6-dev libgl-dev libjpeg62-turbo-dev
-      libgl1-mesa-dri libglx-mesa0 qt6-qpa-plugins)
+      libgl1-mesa-dri libglx-mesa0 qt6-qpa-plugins fonts-dejavu-core)
 if [[ "${1:-}" == "--testes" ]]; then
   pkgs+=(xvfb xauth clang libclang-rt-14-dev libbenchmark-dev)
 fi
