@@ -123,14 +123,14 @@ int main(int argc, char *argv[])
     mapa.PosicionaPeoes(0);
 
     auto *geral = mapa.cena.Objects()->AddNewChild<TGLCamera>();
-    geral->CameraStyle = TGLEstiloCamera::Orthogonal;
-    geral->SceneScale = 0.5f;
+    geral->SetCameraStyle(TGLEstiloCamera::Orthogonal);
+    geral->SetSceneScale(0.5f);
     geral->Position.SetZ(6);
     auto *pivo = mapa.cena.Objects()->AddNewChild<TGLDummyCube>();
     pivo->Position.Set(0.3f, -0.5f, 2);
     pivo->Scale.Set(36.0f / 34, 36.0f / 34, 1);
     auto *perto = pivo->AddNewChild<TGLCamera>();
-    perto->SceneScale = 34.0f / 18; // zoom bar in the middle
+    perto->SetSceneScale(34.0f / 18); // zoom bar in the middle
     mapa.cena.Objects()->AddNewChild<TGLLightSource>()->Position.Set(0, 0, 6);
 
     {

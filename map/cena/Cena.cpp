@@ -79,6 +79,8 @@ TGLBaseSceneObject::~TGLBaseSceneObject()
     // Proxies drawing this object now draw nothing, rather than a freed one.
     while (!m_referencias.empty())
         m_referencias.back()->SetMasterObject(nullptr);
+    while (!m_cameras.empty())
+        m_cameras.back()->SetTargetObject(nullptr);
     if (m_pai && !m_pai->m_destruindo) {
         // Freed on its own: leave the parent, which owns this object through
         // a unique_ptr that must not delete it a second time.
@@ -269,6 +271,73 @@ TGLCamera::TGLCamera()
     DirecaoPadrao(QVector3D(0, 0, -1));
 }
 
+TGLCamera::~TGLCamera()
+{
+    SetTargetObject(nullptr);
+}
+
+void TGLCamera::SetCameraStyle(TGLEstiloCamera estilo)
+{
+    if (estilo != m_estilo) {
+        m_estilo = estilo;
+        Notifica(TGLMudanca::Outra);
+    }
+}
+
+void TGLCamera::SetFocalLength(float v)
+{
+    if (v != m_focal) {
+        m_focal = v;
+        Notifica(TGLMudanca::Outra);
+    }
+}
+
+void TGLCamera::SetDepthOfView(float v)
+{
+    if (v != m_profundidade) {
+        m_profundidade = v;
+        Notifica(TGLMudanca::Outra);
+    }
+}
+
+void TGLCamera::SetSceneScale(float v)
+{
+    if (v != m_escala) {
+        m_escala = v;
+        Notifica(TGLMudanca::Outra);
+    }
+}
+
+void TGLCamera::SetTargetObject(TGLBaseSceneObject *alvo)
+{
+    if (alvo == m_alvo || alvo == this)
+        return;
+    if (m_alvo) {
+        auto &c = m_alvo->m_cameras;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+    m_alvo = alvo;
+    if (m_alvo)
+        m_alvo->m_cameras.push_back(this);
+    Notifica(TGLMudanca::Outra);
+}
+
+void TGLLightSource::SetDiffuse(QVector4D cor)
+{
+    if (cor != m_difusa) {
+        m_difusa = cor;
+        Notifica(TGLMudanca::Outra);
+    }
+}
+
+void TGLLightSource::SetShining(bool acesa)
+{
+    if (acesa != m_acesa) {
+        m_acesa = acesa;
+        Notifica(TGLMudanca::Outra);
+    }
+}
+
 QMatrix4x4 TGLCamera::MatrizVista() const
 {
     const QMatrix4x4 abs = MatrizAbsoluta();
@@ -276,8 +345,8 @@ QMatrix4x4 TGLCamera::MatrizVista() const
     // Directions through the parents' turns only: scales must not bend them.
     QVector3D dir = abs.mapVector(QVector3D(0, 0, 1)).normalized();
     QVector3D up = abs.mapVector(QVector3D(0, 1, 0)).normalized();
-    if (TargetObject) {
-        const QVector3D alvo = TargetObject->MatrizAbsoluta().map(QVector3D(0, 0, 0));
+    if (m_alvo) {
+        const QVector3D alvo = m_alvo->MatrizAbsoluta().map(QVector3D(0, 0, 0));
         if ((alvo - olho).lengthSquared() > 1e-12f)
             dir = (alvo - olho).normalized();
     }
@@ -295,10 +364,10 @@ QMatrix4x4 TGLCamera::MatrizProjecao(int largura, int altura) const
     const float w = std::max(1, largura);
     const float h = std::max(1, altura);
     const float menor = std::min(w, h);
-    const float escala = std::max(1e-6f, std::abs(FocalLength * SceneScale));
-    const float fundo = std::max(1e-3f, DepthOfView);
+    const float escala = std::max(1e-6f, std::abs(m_focal * m_escala));
+    const float fundo = std::max(1e-3f, m_profundidade);
     QMatrix4x4 p;
-    if (CameraStyle == TGLEstiloCamera::Orthogonal) {
+    if (m_estilo == TGLEstiloCamera::Orthogonal) {
         const float meio = 50.0f / escala; // half of the smaller side, in units
         const float mx = meio * w / menor;
         const float my = meio * h / menor;

@@ -20,6 +20,7 @@
 #include <vector>
 
 class TGLBaseSceneObject;
+class TGLCamera;
 class TGLProxyObject;
 class TGLScene;
 
@@ -183,6 +184,7 @@ protected:
 
 private:
     friend class TGLProxyObject;
+    friend class TGLCamera;
     friend class TGLScene;
     void EntraNaCena(TGLScene *cena);
 
@@ -190,6 +192,7 @@ private:
     TGLScene *m_cena = nullptr;
     std::vector<std::unique_ptr<TGLBaseSceneObject>> m_filhos;
     std::vector<TGLProxyObject *> m_referencias;
+    std::vector<TGLCamera *> m_cameras; // cameras aiming at this object
     bool m_visivel = true;
     bool m_destruindo = false;
 };
@@ -267,17 +270,33 @@ class TGLCamera final : public TGLBaseSceneObject
 {
 public:
     TGLCamera();
+    ~TGLCamera() override;
     TGLTipoObjeto Tipo() const override { return TGLTipoObjeto::Camera; }
 
-    TGLEstiloCamera CameraStyle = TGLEstiloCamera::Perspective;
-    float FocalLength = 50.0f;
-    float DepthOfView = 100.0f;
-    float SceneScale = 1.0f;
+    // Each setting reports a change, so the viewers showing it redraw.
+    TGLEstiloCamera CameraStyle() const { return m_estilo; }
+    float FocalLength() const { return m_focal; }
+    float DepthOfView() const { return m_profundidade; }
+    float SceneScale() const { return m_escala; }
+    void SetCameraStyle(TGLEstiloCamera estilo);
+    void SetFocalLength(float v);
+    void SetDepthOfView(float v);
+    void SetSceneScale(float v);
     // When set, the camera looks at this object instead of along Direction.
-    TGLBaseSceneObject *TargetObject = nullptr;
+    // Not owned; forgotten when that object is freed.
+    TGLBaseSceneObject *TargetObject() const { return m_alvo; }
+    void SetTargetObject(TGLBaseSceneObject *alvo);
 
     QMatrix4x4 MatrizVista() const;
     QMatrix4x4 MatrizProjecao(int largura, int altura) const;
+
+private:
+    friend class TGLBaseSceneObject;
+    TGLEstiloCamera m_estilo = TGLEstiloCamera::Perspective;
+    float m_focal = 50.0f;
+    float m_profundidade = 100.0f;
+    float m_escala = 1.0f;
+    TGLBaseSceneObject *m_alvo = nullptr;
 };
 
 // An omni light: a point light with constant attenuation 1.
@@ -285,8 +304,14 @@ class TGLLightSource final : public TGLBaseSceneObject
 {
 public:
     TGLTipoObjeto Tipo() const override { return TGLTipoObjeto::LightSource; }
-    QVector4D Diffuse{1.0f, 1.0f, 1.0f, 1.0f};
-    bool Shining = true;
+    QVector4D Diffuse() const { return m_difusa; }
+    bool Shining() const { return m_acesa; }
+    void SetDiffuse(QVector4D cor);
+    void SetShining(bool acesa);
+
+private:
+    QVector4D m_difusa{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_acesa = true;
 };
 
 // A scene: the root of the tree and the list of observers.

@@ -41,6 +41,7 @@ private slots:
     void proxySegueOMestre();
     void mestreLiberadoDeixaProxyVazio();
     void proxyDeSiMesmoNaoTravaNada();
+    void cameraAvisaEEsqueceAlvo();
     void orientacaoPeloUp_data();
     void orientacaoPeloUp();
 };
@@ -197,6 +198,26 @@ void TstArvoreCena::proxyDeSiMesmoNaoTravaNada()
     TGLCamera camera;
     camera.Position.SetZ(5);
     SelecionaObjeto(cena, camera, 10, 10, 5, 5); // ends
+}
+
+void TstArvoreCena::cameraAvisaEEsqueceAlvo()
+{
+    TGLScene cena;
+    auto *camera = cena.Objects()->AddNewChild<TGLCamera>();
+    auto *alvo = cena.Objects()->AddNewChild<TGLCube>();
+    alvo->Position.Set(3, 0, 0);
+    Registro reg;
+    cena.AdicionaObservador(&reg);
+    // Viewers redraw on a zoom: the change must be heard.
+    camera->SetSceneScale(15.0f / 18);
+    camera->SetSceneScale(15.0f / 18);
+    QCOMPARE(reg.mudancas.size(), size_t(1));
+    camera->SetTargetObject(alvo);
+    QVERIFY(qFuzzyCompare(camera->MatrizVista().map(QVector3D(3, 0, 0)), QVector3D(0, 0, -3)));
+    delete alvo;
+    QCOMPARE(camera->TargetObject(), nullptr);
+    camera->MatrizVista();
+    cena.RemoveObservador(&reg);
 }
 
 void TstArvoreCena::orientacaoPeloUp_data()

@@ -94,6 +94,17 @@ void TstLotes::liberarTudoEsvaziaOsLotes()
     r.Sincroniza();
     QCOMPARE(r.ItensNosLotes(), 0);
     QCOMPARE(r.NumLotes(), 0);
+    // A proxy taken out of the scene and freed there is never touched again.
+    auto *modelo = g->recipiente->AddNewChild<TGLSprite>();
+    auto *solto = g->recipiente->AddNewChild<TGLProxyObject>();
+    solto->SetMasterObject(modelo);
+    r.Sincroniza();
+    auto fora = g->recipiente->RemoveChild(solto);
+    modelo->Scale.SetX(2);
+    fora.reset();
+    r.Sincroniza();
+    QCOMPARE(r.ItensNosLotes(), 1);
+    delete modelo;
     // Built again in the same scene.
     auto *s = g->recipiente->AddNewChild<TGLSprite>();
     auto *p = g->recipiente->AddNewChild<TGLProxyObject>();

@@ -67,9 +67,9 @@ void TstSelecao::cadaCentroDeCelula()
     pivoObj->Position.Set(alvo.x(), alvo.y(), altura);
     pivoObj->Scale.Set(2.4f, 2.4f, 1);
     auto *camera = pivoObj->AddNewChild<TGLCamera>();
-    camera->CameraStyle = perspectiva ? TGLEstiloCamera::Perspective : TGLEstiloCamera::Orthogonal;
-    camera->FocalLength = focal;
-    camera->SceneScale = escala;
+    camera->SetCameraStyle(perspectiva ? TGLEstiloCamera::Perspective : TGLEstiloCamera::Orthogonal);
+    camera->SetFocalLength(focal);
+    camera->SetSceneScale(escala);
     const float campo = perspectiva ? 2 * altura * 25 / (focal * escala) : 100 / (focal * escala);
     const float porPixel = campo / std::min(vista.width(), vista.height());
     auto pixel = [&](QVector3D p) {
@@ -101,9 +101,9 @@ void TstSelecao::peaoSobreACelula()
 {
     auto g = Grade(10, 10, 18, 0.05f);
     auto *camera = g->cena.Objects()->AddNewChild<TGLCamera>();
-    camera->CameraStyle = TGLEstiloCamera::Orthogonal;
-    camera->FocalLength = 5;
-    camera->DepthOfView = 20;
+    camera->SetCameraStyle(TGLEstiloCamera::Orthogonal);
+    camera->SetFocalLength(5);
+    camera->SetDepthOfView(20);
     camera->Position.SetZ(5);
     const QSize vista(405, 417);
     const float porPixel = 20.0f / 405;

@@ -38,9 +38,9 @@ QColor Media(const QImage &img)
 TGLCamera *CameraGeral(TGradeCena &g)
 {
     auto *c = g.cena.Objects()->AddNewChild<TGLCamera>();
-    c->CameraStyle = TGLEstiloCamera::Orthogonal;
-    c->FocalLength = 50;
-    c->SceneScale = 0.5f;
+    c->SetCameraStyle(TGLEstiloCamera::Orthogonal);
+    c->SetFocalLength(50);
+    c->SetSceneScale(0.5f);
     c->Position.SetZ(6);
     g.cena.Objects()->AddNewChild<TGLLightSource>()->Position.Set(0, 0, 6);
     return c;
@@ -193,7 +193,7 @@ void TstDesenho::cameraEmPerspectiva()
     pivo->Position.Set(alvo.x(), alvo.y(), 2);
     pivo->Scale.Set(2.4f, 2.4f, 1);
     auto *camera = pivo->AddNewChild<TGLCamera>();
-    camera->SceneScale = 15.0f / 18;
+    camera->SetSceneScale(15.0f / 18);
     TGLDisk *peao = g->PoePeao(31, 20, 0x00FFFF, 100); // yellow
     const QSize vista(349, 349);
     const QImage img = DesenhaCena(&g->cena, camera, vista, Fundo);

@@ -138,7 +138,8 @@ void TGLRenderizador::CenaDestruida()
 
 void TGLRenderizador::Marca(const TGLBaseSceneObject *obj)
 {
-    if (!m_pendentes.insert(obj).second)
+    // Objects outside the scene may be freed without a word: never keep one.
+    if (obj->Scene() != m_cena || !m_pendentes.insert(obj).second)
         return;
     MarcaReferencias(obj);
 }
@@ -192,7 +193,8 @@ void TGLRenderizador::ObjetoMudou(TGLBaseSceneObject *obj, TGLMudanca mudanca)
     case TGLMudanca::Mestre:
         // Marca skips objects already pending, and their referencing proxies
         // with them; a change of the object itself still has to reach them.
-        m_pendentes.insert(obj);
+        if (obj->Scene() == m_cena)
+            m_pendentes.insert(obj);
         MarcaReferencias(obj);
         break;
     case TGLMudanca::Outra:
@@ -464,10 +466,10 @@ void TGLRenderizador::Desenha(const TGLCamera *camera, int largura, int altura, 
     QVector4D cores[MaxLuzes];
     for (const TGLBaseSceneObject *obj : m_luzes) {
         const auto *luz = static_cast<const TGLLightSource *>(obj);
-        if (numLuzes == MaxLuzes || !luz->Shining || !VisivelNaCena(luz))
+        if (numLuzes == MaxLuzes || !luz->Shining() || !VisivelNaCena(luz))
             continue;
         posicoes[numLuzes] = vista.map(luz->MatrizAbsoluta().map(QVector3D(0, 0, 0)));
-        cores[numLuzes] = luz->Diffuse;
+        cores[numLuzes] = luz->Diffuse();
         ++numLuzes;
     }
     m_programa->setUniformValue("uNumLuzes", numLuzes);
