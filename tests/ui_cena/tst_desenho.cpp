@@ -146,13 +146,36 @@ void TstDesenho::redesenhaSoOQueMudou()
     COR_PROXIMA(img.pixelColor(Pixel(g->Centro(15, 20), vista)), CoresLisas[(15 + 40) % 4], 6);
     COR_PROXIMA(img.pixelColor(Pixel(g->Centro(40, 40), vista)), QColor(Qt::white), 6);
 
+    // Many kind changes in a row, each moving a cell between batches: every
+    // cell still shows its own kind.
+    std::vector<int> tipos(2500);
+    for (int x = 1; x <= 50; ++x)
+        for (int y = 1; y <= 50; ++y)
+            tipos[size_t((x - 1) * 50 + y - 1)] = x == 7 && y == 9 ? 4 : 1 + (x + 2 * y) % 4;
+    quint32 semente = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        semente = semente * 1103515245u + 12345u;
+        const int x = 1 + int(semente >> 8) % 50, y = 1 + int(semente >> 16) % 50, tipo = 1 + int(semente >> 4) % 4;
+        g->MudaTipo(x, y, tipo);
+        tipos[size_t((x - 1) * 50 + y - 1)] = tipo;
+        if (i % 500 == 0)
+            tela.Desenha(camera, Fundo);
+    }
+    for (TGLDisk *d : peoes)
+        d->SetVisible(false);
+    tela.Desenha(camera, Fundo);
+    img = tela.Imagem();
+    for (int x = 1; x <= 50; ++x)
+        for (int y = 1; y <= 50; ++y)
+            COR_PROXIMA(img.pixelColor(Pixel(g->Centro(x, y), vista)), CoresLisas[tipos[size_t((x - 1) * 50 + y - 1)] - 1], 6);
+
     // All pawns gone: the cells show again.
     for (TGLDisk *d : peoes)
         delete d;
     tela.Desenha(camera, Fundo);
     QCOMPARE(tela.Renderizador()->ChamadasDeDesenho(), 4);
     img = tela.Imagem();
-    COR_PROXIMA(img.pixelColor(Pixel(g->Centro(40, 40), vista)), CoresLisas[(40 + 80) % 4], 6);
+    COR_PROXIMA(img.pixelColor(Pixel(g->Centro(40, 40), vista)), CoresLisas[tipos[size_t(39 * 50 + 39)] - 1], 6);
 }
 
 void TstDesenho::texturasReaisVistasDeLonge()
