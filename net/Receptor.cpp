@@ -44,6 +44,10 @@ bool TReceptor::Incompleta(const QString &mensagem)
     }
     if (i >= n)
         return true; // header closed, body not here yet
+    // Messages of a fixed number of lines: the options and the die values.
+    const int fixas = comando == u"NIVEL" ? 9 : comando == u"DADOS" ? 32 : 0;
+    if (fixas > 0)
+        return QStringView(mensagem).mid(i).count(kCR) < fixas - 1;
     if (comando != u"MAPA")
         return false;
 

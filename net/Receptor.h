@@ -14,8 +14,9 @@
 // reads cannot be told apart from a short one in general. What is surely
 // incomplete is kept and completed by the next read: a header ("#", command,
 // "#[", address, "]<", sender, ">") not yet closed, a header with no body yet
-// (a built message always has one), and a "MAPA" with fewer lines than its
-// second line announces (height + 10). Everything else is cut and handed on
+// (a built message always has one), a "MAPA" with fewer lines than its
+// second line announces (height + 10), and a "NIVEL" or "DADOS" with fewer
+// than their fixed 9 or 32 lines. Everything else is cut and handed on
 // at once, exactly as a single read. A kept tail is bounded in size and age;
 // past either bound it is handed on as it is.
 class TReceptor final : public QObject

@@ -11,10 +11,13 @@ namespace {
 
 // A connection we close is given this long to deliver what was sent.
 constexpr int kPrazoFechamentoMs = 5000;
+int g_emFechamento = 0;
 
 void FechaComEntrega(QTcpSocket *socket)
 {
     socket->disconnect();
+    ++g_emFechamento;
+    QObject::connect(socket, &QObject::destroyed, [] { --g_emFechamento; });
     socket->setParent(nullptr);
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     QTimer::singleShot(kPrazoFechamentoMs, socket, [socket] {
@@ -42,6 +45,8 @@ int CodigoWinsock(QAbstractSocket::SocketError erro)
 }
 
 } // namespace
+
+int ConexoesEmFechamento() { return g_emFechamento; }
 
 // ---------------------------------------------------------------- TConexao
 

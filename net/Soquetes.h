@@ -131,3 +131,8 @@ private:
 };
 
 void EnviaDoCliente(TSoqueteCliente &soquete, const QString &texto);
+
+// Connections we closed that are still delivering what was sent to them
+// (each gives up after a few seconds). A program about to exit waits for
+// them, so its last words ("FIM") are not lost.
+int ConexoesEmFechamento();

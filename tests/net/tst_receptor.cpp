@@ -59,6 +59,14 @@ void TstReceptor::leituras_data()
     QTest::newRow("mapa com altura absurda sai logo") << "#MAPA#[a]<b>5\r99999\rx" << Lista{"#MAPA#[a]<b>5\r99999\rx"}
                                                       << false;
     QTest::newRow("mapa curto espera") << mapa.left(60) << Lista{} << true;
+    const QString nivel = "#NIVEL#[a]<b>3\r-1\r-1\r0\r0\r0\r2\r0\r0";
+    QTest::newRow("nivel partido no corpo") << nivel.left(20) + "|" + nivel.mid(20) << Lista{nivel} << false;
+    QStringList dados(32, "4");
+    const QString msgDados = "#DADOS#[a]<HOST>" + dados.join(u'\r');
+    QTest::newRow("dados partido no corpo") << msgDados.left(40) + "|" + msgDados.mid(40) << Lista{msgDados}
+                                            << false;
+    QTest::newRow("outro partido no corpo sai") << "#LISTA#[a]<b>Ana\rBe|a"
+                                                << Lista{"#LISTA#[a]<b>Ana\rBe", "a"} << false;
 }
 
 void TstReceptor::leituras()

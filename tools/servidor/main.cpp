@@ -6,12 +6,14 @@
 #include "app/Configuracoes.h"
 #include "app/TDataModuleJogo.h"
 #include "net/Nomes.h"
+#include "net/Soquetes.h"
 #include "server/TVisaoServidor.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <csignal>
@@ -178,8 +180,18 @@ int main(int argc, char *argv[])
             return;
         terminando = true;
         jogo.FinalizaJogoServidor();
-        // The closing connections still deliver "FIM" before we go.
-        QTimer::singleShot(300, &app, &QCoreApplication::quit);
+        // The closing connections still deliver what is queued for them,
+        // "FIM" last, before we go.
+        auto *espera = new QTimer(&app);
+        QElapsedTimer relogio;
+        relogio.start();
+        QObject::connect(espera, &QTimer::timeout, &app, [&app, espera, relogio] {
+            if (ConexoesEmFechamento() == 0 || relogio.elapsed() > 6000) {
+                espera->stop();
+                app.quit();
+            }
+        });
+        espera->start(20);
     };
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sinal) != 0)
