@@ -18,8 +18,8 @@ constexpr quint8 Caminho = 3; // path; walkable
 constexpr quint8 Parede = 4;  // wall; blocks
 } // namespace TipoBloco
 
-// One cell of a map. The grid half only: the scene objects that draw it are
-// added next to these fields by the map scene.
+// One cell of a map, or one of the map's four models (a picture per kind).
+// The scene pointers stay null when the map has no container to draw into.
 //
 // The kind is changed only through DefineTipo, so the owning map knows when
 // its cached route measures are stale.
