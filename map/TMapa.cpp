@@ -2,16 +2,21 @@
 
 #include "map/AvisoMapa.h"
 #include "map/Ramos.h"
+#include "map/cena/Cena.h"
+#include "map/cena/Recursos.h"
 #include "net/Cp1252.h"
+#include "net/Protocolo.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <deque>
 
 const QString TMapa::ErroArquivo = QStringLiteral("Erro no arquivo de mapa");
 const QString TMapa::ErroAbertura = QString::fromUtf8("Não foi possível abrir o mapa");
+const QString TMapa::ErroImagem = QString::fromUtf8("Não foi possível carregar a imagem do bloco");
 
 namespace {
 
@@ -75,9 +80,52 @@ void TBloco::DefineTipo(quint8 tipo)
         m_mapa->TipoMudou();
 }
 
+// Watches the container's scene: if the container (or anything above it,
+// or the whole scene) goes away before the map, the map's scene objects go
+// with it and the map must not free them again.
+class TMapa::Observador final : public TGLObservadorCena
+{
+public:
+    explicit Observador(TMapa *mapa) : m_mapa(mapa) {}
+    void ObjetoAdicionado(TGLBaseSceneObject *) override {}
+    void ObjetoMudou(TGLBaseSceneObject *, TGLMudanca) override {}
+    void ObjetoRemovido(TGLBaseSceneObject *obj) override
+    {
+        for (const TGLBaseSceneObject *o = m_mapa->Recipiente; o; o = o->Parent()) {
+            if (o == obj) {
+                m_mapa->EsqueceCena();
+                return;
+            }
+        }
+    }
+    void CenaDestruida() override
+    {
+        m_mapa->m_cenaObservada = nullptr;
+        m_mapa->EsqueceCena();
+    }
+
+private:
+    TMapa *m_mapa;
+};
+
+TBloco::~TBloco()
+{
+    delete Proxy;
+    delete Sprite;
+}
+
+TPeao::~TPeao()
+{
+    delete Disco; // the ring is its child
+}
+
 TMapa::TMapa(TAvisoMapa *aviso) : m_aviso(aviso) {}
 
-TMapa::~TMapa() = default;
+TMapa::~TMapa()
+{
+    LiberaBlocos();
+    ObservaCena(nullptr);
+}
 
 void TMapa::Avisa(const QString &texto) const
 {
@@ -92,6 +140,12 @@ TBloco *TMapa::Bloco(int x, int y) const
     return m_blocos[x][y].get();
 }
 
+QPointF TMapa::CentroBloco(int x, int y) const
+{
+    return QPointF((LarguraBloco + Espaco) * (x - 1) - LarguraTotal / 2 + LarguraBloco / 2 + Espaco / 2,
+                   (AlturaBloco + Espaco) * (y - 1) - AlturaTotal / 2 + AlturaBloco / 2 + Espaco / 2);
+}
+
 void TMapa::CriaBlocos()
 {
     LiberaBlocos();
@@ -101,6 +155,8 @@ void TMapa::CriaBlocos()
     // Sizes come from files, messages and the size dialog; only 1..50 can be held.
     const int colunas = qBound(0, Largura, MaxLado);
     const int linhas = qBound(0, Altura, MaxLado);
+    LarguraBloco = colunas > 0 ? LarguraTotal / colunas - Espaco : 0.0f;
+    AlturaBloco = linhas > 0 ? AlturaTotal / linhas - Espaco : 0.0f;
     for (int x = 1; x <= colunas; ++x) {
         for (int y = 1; y <= linhas; ++y)
             m_blocos[x][y] = std::make_unique<TBloco>(this, x, y);
@@ -108,23 +164,175 @@ void TMapa::CriaBlocos()
     m_colunasCriadas = colunas;
     m_linhasCriadas = linhas;
     ++m_geracao;
+    if (Recipiente)
+        CriaCena();
+}
+
+void TMapa::CriaCena()
+{
+    static const char *const kImagens[5] = {nullptr, "Largada.jpg", "Chegada.jpg", "Caminho.jpg", "asfalto.jpg"};
+    ObservaCena(Recipiente->Scene());
+    QStringList erros;
+    for (int k = 1; k <= 4; ++k) {
+        auto modelo = std::make_unique<TBloco>(nullptr, 0, 0);
+        modelo->DefineTipo(static_cast<quint8>(k));
+        TGLSprite *sprite = Recipiente->AddNewChild<TGLSprite>();
+        modelo->Sprite = sprite;
+        // A missing picture is reported and the cells of that kind show a
+        // plain face: the map stays whole and usable.
+        QString erro;
+        const QString caminho = LocalizaRecurso(QString::fromLatin1(kImagens[k]), &erro);
+        if (caminho.isEmpty() || !sprite->Material.Texture.LoadFromFile(caminho, &erro))
+            erros << erro;
+        sprite->Material.Texture.SetEnabled(true);
+        sprite->Scale.SetX(LarguraBloco);
+        sprite->Scale.SetY(AlturaBloco);
+        sprite->Position.SetY(AlturaModelos);
+        Modelos[static_cast<size_t>(k)] = std::move(modelo);
+    }
+    for (int x = 1; x <= m_colunasCriadas; ++x) {
+        for (int y = 1; y <= m_linhasCriadas; ++y) {
+            TBloco *bloco = m_blocos[x][y].get();
+            for (int k = 1; k <= 4; ++k)
+                bloco->Modelo[static_cast<size_t>(k)] = Modelos[static_cast<size_t>(k)]->Sprite;
+            auto *proxy = Recipiente->AddNewChild<TGLProxyObject>();
+            proxy->Tag = x;
+            proxy->TagFloat = static_cast<float>(y);
+            const QPointF c = CentroBloco(x, y);
+            proxy->Position.Set(static_cast<float>(c.x()), static_cast<float>(c.y()) - AlturaModelos, 0.0f);
+            proxy->SetMasterObject(bloco->Modelo[TipoBloco::Largada]);
+            bloco->Proxy = proxy;
+        }
+    }
+    if (!erros.isEmpty())
+        Avisa(ErroImagem + u'\n' + erros.join(u'\n'));
 }
 
 void TMapa::LiberaBlocos()
 {
+    LiberaPeoes();
     for (auto &coluna : m_blocos) {
         for (auto &bloco : coluna)
             bloco.reset();
     }
+    for (auto &modelo : Modelos)
+        modelo.reset();
     m_colunasCriadas = 0;
     m_linhasCriadas = 0;
     ++m_geracao;
 }
 
+void TMapa::LiberaPeoes()
+{
+    for (auto &peao : Peoes)
+        peao.reset();
+}
+
+void TMapa::EsqueceCena()
+{
+    // The objects are being freed by their parent: only drop the pointers.
+    for (auto &coluna : m_blocos) {
+        for (auto &bloco : coluna) {
+            if (bloco) {
+                bloco->Proxy = nullptr;
+                bloco->Modelo.fill(nullptr);
+            }
+        }
+    }
+    for (auto &modelo : Modelos) {
+        if (modelo)
+            modelo->Sprite = nullptr;
+    }
+    for (auto &peao : Peoes) {
+        if (peao) {
+            peao->Disco = nullptr;
+            peao->Borda = nullptr;
+        }
+    }
+    Recipiente = nullptr;
+}
+
+void TMapa::ObservaCena(TGLScene *cena)
+{
+    if (cena == m_cenaObservada)
+        return;
+    if (!m_observador)
+        m_observador = std::make_unique<Observador>(this);
+    if (m_cenaObservada)
+        m_cenaObservada->RemoveObservador(m_observador.get());
+    m_cenaObservada = cena;
+    if (cena)
+        cena->AdicionaObservador(m_observador.get());
+}
+
 void TMapa::AtualizaBloco(TBloco *bloco)
 {
-    // The drawing of the cell belongs to the scene; the grid has nothing to do.
-    Q_UNUSED(bloco);
+    if (!bloco || !bloco->Proxy)
+        return;
+    const quint8 tipo = bloco->Tipo();
+    if (tipo >= TipoBloco::Largada && tipo <= TipoBloco::Parede && bloco->Modelo[tipo])
+        bloco->Proxy->SetMasterObject(bloco->Modelo[tipo]);
+}
+
+void TMapa::PosicionaPeoes(int n, const QStringList &posicoes, const QStringList &cores)
+{
+    NumPeoes = static_cast<int>(posicoes.size() / 2);
+    int a = 1;
+    while (a * a < NumPeoes)
+        ++a;
+    LiberaPeoes();
+    // The lists come from the network: never more pawns than slots, than
+    // positions given, or than slots per cell.
+    n = std::min({n, MaxPeoes, NumPeoes});
+    const float e = 1.0f; // the model picture is 1 × 1 before its scale
+    const float l = e / static_cast<float>(a + 1);
+    for (int k = 1; k <= n; ++k) {
+        const auto x = Forma::LeInteiro(posicoes[2 * k - 2].trimmed());
+        const auto y = Forma::LeInteiro(posicoes[2 * k - 1].trimmed());
+        if (!x || !y || !Bloco(*x, *y))
+            continue;
+        auto peao = std::make_unique<TPeao>();
+        peao->X = *x;
+        peao->Y = *y;
+        const auto cor = k - 1 < cores.size() ? Forma::LeCor(cores[k - 1].trimmed()) : std::nullopt;
+        peao->Cor = cor.value_or(0) & 0xFFFFFFu;
+        if (Recipiente && Modelos[TipoBloco::Largada] && Modelos[TipoBloco::Largada]->Sprite) {
+            const TGLSprite *modelo = Modelos[TipoBloco::Largada]->Sprite;
+            const float lb = modelo->Scale.X();
+            const float ab = modelo->Scale.Y();
+            auto *disco = Recipiente->AddNewChild<TGLDisk>();
+            disco->Tag = 100 * k;
+            disco->Scale.Set(lb / 2, ab / 2, 1.0f);
+            disco->Material.SetEmissionCor(peao->Cor);
+            disco->Material.SetDiffuse(QVector4D(0, 0, 0, 1));
+            auto *borda = disco->AddNewChild<TGLDisk>();
+            borda->Material.SetDiffuse(QVector4D(0, 0, 0, 1));
+            const float raio = e / static_cast<float>(a) / 2;
+            disco->SetOuterRadius(raio);
+            borda->SetInnerRadius(raio);
+            borda->SetOuterRadius(1.2f * raio);
+            const int c = (k - 1) % a;
+            const int r = (k - 1) / a;
+            const QPointF centro = CentroBloco(peao->X, peao->Y);
+            disco->Position.Set(static_cast<float>(centro.x()) + lb * (l * (c + 1) - e / 2),
+                                static_cast<float>(centro.y()) + ab * (l * (r + 1) - e / 2), 0.0001f);
+            peao->Disco = disco;
+            peao->Borda = borda;
+        }
+        Peoes[static_cast<size_t>(k)] = std::move(peao);
+    }
+}
+
+quint32 TMapa::CorContraste(quint32 cor)
+{
+    const quint32 r = cor & 0xFFu;
+    const quint32 g = (cor >> 8) & 0xFFu;
+    const quint32 b = (cor >> 16) & 0xFFu;
+    const auto cinza = [](quint32 v) { return v >= 120 && v <= 134; };
+    if (cinza(r) && cinza(g) && cinza(b))
+        return 0;
+    // Complements with red and blue exchanged.
+    return ((255 - r) << 16) | ((255 - g) << 8) | (255 - b);
 }
 
 // ---------------------------------------------------------------- .map lines

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,26 @@
 #include <vector>
 
 class TAvisoMapa;
+class TGLBaseSceneObject;
+class TGLDisk;
+class TGLScene;
+
+// A player's marker on the board: a disk of the player's colour with a
+// black ring, standing on the cell (X, Y).
+class TPeao final
+{
+public:
+    TPeao() = default;
+    // Frees the disk and, with it, the ring.
+    ~TPeao();
+    Q_DISABLE_COPY_MOVE(TPeao)
+
+    int X = 0;
+    int Y = 0;
+    quint32 Cor = 0; // 0x00BBGGRR
+    TGLDisk *Disco = nullptr; // owned; null without a scene
+    TGLDisk *Borda = nullptr; // a child of Disco
+};
 
 // What a list of .map lines holds, as far as it can be read. Valida is the
 // answer of TMapa::ValidaLista; the rest tells the tools and the notices why.
@@ -35,11 +56,16 @@ class TMapa final
 {
 public:
     static constexpr int MaxLado = 50;
+    static constexpr int MaxPeoes = 30;
+    // Models stand this far up and cell proxies this far down, so that the
+    // models are never in view while the proxies draw them on the cells.
+    static constexpr float AlturaModelos = 1000.0f;
     // Route length meaning "no route"; every value from here up means that.
     static constexpr int SemCaminho = 1073741823;
 
     static const QString ErroArquivo;   // "Erro no arquivo de mapa"
     static const QString ErroAbertura;  // "Não foi possível abrir o mapa"
+    static const QString ErroImagem;    // "Não foi possível carregar a imagem do bloco"
 
     explicit TMapa(TAvisoMapa *aviso = nullptr);
     ~TMapa();
@@ -72,14 +98,43 @@ public:
     // Start and finish as the file stored them; painting does not move them.
     int LargadaX = 0, LargadaY = 0, ChegadaX = 0, ChegadaY = 0;
 
+    // --- scene ---
+    // Parent of every scene object of this map; set by the screen that owns
+    // both. Null: the map is a grid only (server, tools, headless client).
+    // Should the container or its scene go away first, the map forgets its
+    // scene objects instead of freeing them twice.
+    TGLBaseSceneObject *Recipiente = nullptr;
+    float LarguraTotal = 4.0f;
+    float AlturaTotal = 4.0f;
+    float Espaco = 0.0f;
+    float LarguraBloco = 0.0f; // derived by CriaBlocos
+    float AlturaBloco = 0.0f;
+    int NumPeoes = 0;
+    std::array<std::unique_ptr<TBloco>, 5> Modelos;           // kinds 1..4
+    std::array<std::unique_ptr<TPeao>, MaxPeoes + 1> Peoes;   // 1..30
+
+    // Rebuilds every pawn from the client's lists (items counted from 0): the
+    // column of pawn k at item 2k − 2 of posicoes, its row at 2k − 1, its
+    // colour text at item k − 1 of cores. At most 30 pawns and no more than
+    // posicoes holds. Pawns with a position that is no number or not on the
+    // grid are left out; an unreadable colour draws black. The cells are
+    // not touched.
+    void PosicionaPeoes(int n, const QStringList &posicoes, const QStringList &cores);
+    // A text colour readable on the background cor (both 0x00BBGGRR).
+    static quint32 CorContraste(quint32 cor);
+    // Centre of cell (x, y) in the container's frame (z = 0).
+    QPointF CentroBloco(int x, int y) const;
+
     // The cell at (x, y), or nullptr outside the cells that exist.
     TBloco *Bloco(int x, int y) const;
 
     // Grid cells: CriaBlocos makes one per position of Largura × Altura with
-    // kind 0 (Largura and Altura must be 1..50); LiberaBlocos removes them all.
+    // kind 0 (Largura and Altura must be 1..50) and, with a container, the
+    // four models and one proxy per cell showing the start picture until
+    // AtualizaBloco; LiberaBlocos removes cells, models and pawns.
     void CriaBlocos();
     void LiberaBlocos();
-    // Shows the cell's kind; the scene hooks in here.
+    // Shows the cell's kind: its proxy draws the model of that kind.
     void AtualizaBloco(TBloco *bloco);
 
     // --- .map lines ---
@@ -142,12 +197,20 @@ public:
     bool Completo();
 
 private:
+    class Observador;
     friend class TBloco;
+    friend class Observador;
+    void CriaCena();
+    void LiberaPeoes();
+    void EsqueceCena();
+    void ObservaCena(TGLScene *cena);
     void TipoMudou() { ++m_geracao; }
     void Avisa(const QString &texto) const;
     void ConstroiDistancias() const;
 
     TAvisoMapa *m_aviso = nullptr;
+    std::unique_ptr<Observador> m_observador;
+    TGLScene *m_cenaObservada = nullptr;
     std::array<std::array<std::unique_ptr<TBloco>, MaxLado + 1>, MaxLado + 1> m_blocos;
     int m_colunasCriadas = 0; // size of the cells that exist
     int m_linhasCriadas = 0;

@@ -1,6 +1,9 @@
-// bench_cena [--quadros N] [--png PREFIXO]: draws a 50 × 50 map of proxies with 30 pawns
-// offscreen, as the board's overview and close-up see it, and prints frames
-// per second, the time of one pick and of placing the pawns afresh.
+// bench_cena [--quadros N] [--png PREFIXO] [--mapa ARQUIVO]: draws a real 50 × 50
+// map (maps/grande_expedicao.map) with 30 pawns offscreen, as the board's
+// overview and close-up see it, and prints frames per second, the time of
+// one pick and of placing the 30 pawns afresh.
+#include "map/AvisoMapa.h"
+#include "map/TMapa.h"
 #include "map/cena/Cena.h"
 #include "map/cena/Recursos.h"
 #include "map/cena/gl/ImagemOffscreen.h"
@@ -17,75 +20,55 @@
 
 namespace {
 
-constexpr int Lado = 50;
-constexpr float Total = 4.0f;
-constexpr float Bloco = Total / Lado;
+class TAvisoSaida final : public TAvisoMapa
+{
+public:
+    void MostraAviso(const QString &texto) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(texto));
+        ++Avisos;
+    }
+    int Avisos = 0;
+};
 
+// The board's map: 4 × 4 units, no gap, under the board's container.
 struct Mapa
 {
     TGLScene cena;
-    TGLDummyCube *recipiente = nullptr;
-    TGLSprite *modelos[4] = {};
-    std::vector<TGLProxyObject *> blocos;
-    std::vector<TGLDisk *> peoes;
+    TAvisoSaida aviso;
+    TMapa mapa{&aviso};
 
-    static QVector3D Centro(int x, int y)
+    bool Cria(const QString &arquivo)
     {
-        return QVector3D(Bloco * (x - 1) - Total / 2 + Bloco / 2, Bloco * (y - 1) - Total / 2 + Bloco / 2, 0);
-    }
-
-    bool Cria()
-    {
-        recipiente = cena.Objects()->AddNewChild<TGLDummyCube>();
-        const char *nomes[4] = {"Largada.jpg", "Chegada.jpg", "Caminho.jpg", "asfalto.jpg"};
-        for (int k = 0; k < 4; ++k) {
-            auto *s = recipiente->AddNewChild<TGLSprite>();
-            QString erro;
-            const QString caminho = LocalizaRecurso(QString::fromLatin1(nomes[k]), &erro);
-            if (caminho.isEmpty() || !s->Material.Texture.LoadFromFile(caminho, &erro)) {
-                std::fprintf(stderr, "%s\n", qPrintable(erro));
-                return false;
-            }
-            s->Material.Texture.SetEnabled(true);
-            s->Scale.Set(Bloco, Bloco, 1);
-            s->Position.SetY(1000);
-            modelos[k] = s;
-        }
-        for (int x = 1; x <= Lado; ++x)
-            for (int y = 1; y <= Lado; ++y) {
-                auto *p = recipiente->AddNewChild<TGLProxyObject>();
-                p->Tag = x;
-                p->TagFloat = float(y);
-                p->Position.Set(Centro(x, y).x(), Centro(x, y).y() - 1000, 0);
-                // A maze-like mix: mostly walls and paths.
-                const int tipo = x == 1 && y == 1 ? 0 : x == Lado && y == Lado ? 1 : (x % 2 || y % 3 == 0) ? 2 : 3;
-                p->SetMasterObject(modelos[tipo]);
-                blocos.push_back(p);
-            }
+        mapa.Recipiente = cena.Objects()->AddNewChild<TGLDummyCube>();
+        mapa.Espaco = 0;
+        mapa.LarguraTotal = mapa.AlturaTotal = 4.0f;
+        if (!mapa.AbreMapa(arquivo) || aviso.Avisos > 0)
+            return false;
+        if (mapa.Largura != 50 || mapa.Altura != 50)
+            std::fprintf(stderr, "aviso: o mapa tem %d x %d, não 50 x 50\n", mapa.Largura, mapa.Altura);
         return true;
     }
 
-    // As the board does after every step: all pawns released and made again.
+    // As the client does after every step of any player: 30 pawns, their
+    // positions and colours as text.
     void PosicionaPeoes(int passo)
     {
-        for (TGLDisk *d : peoes)
-            delete d;
-        peoes.clear();
+        QStringList posicoes, cores;
         for (int k = 1; k <= 30; ++k) {
-            auto *d = recipiente->AddNewChild<TGLDisk>();
-            d->Tag = 100 * k;
-            d->Scale.Set(Bloco / 2, Bloco / 2, 1);
-            d->Material.SetEmission(QVector4D(k / 30.0f, 1 - k / 30.0f, 0.5f, 1));
-            d->Material.SetDiffuse(QVector4D(0, 0, 0, 1));
-            d->SetOuterRadius(0.5f);
-            auto *b = d->AddNewChild<TGLDisk>();
-            b->Material.SetDiffuse(QVector4D(0, 0, 0, 1));
-            b->SetInnerRadius(0.5f);
-            b->SetOuterRadius(0.6f);
-            const QVector3D c = Centro(1 + (k * 7 + passo) % Lado, 1 + (k * 3 + passo / 2) % Lado);
-            d->Position.Set(c.x(), c.y(), 0.0001f);
-            peoes.push_back(d);
+            posicoes << QString::number(1 + (k * 7 + passo) % mapa.Largura)
+                     << QString::number(1 + (k * 3 + passo / 2) % mapa.Altura);
+            cores << QStringLiteral("$00%1").arg((k * 0x0813F7u) & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
         }
+        mapa.PosicionaPeoes(30, posicoes, cores);
+    }
+
+    // One cell changes kind, as in the editor.
+    void MudaCelula(int i)
+    {
+        TBloco *b = mapa.Bloco(1 + i * 37 % mapa.Largura, 1 + i * 11 % mapa.Altura);
+        b->DefineTipo(quint8(1 + i % 4));
+        mapa.AtualizaBloco(b);
     }
 };
 
@@ -97,7 +80,7 @@ double Fps(TGLImagemOffscreen &tela, const TGLCamera *camera, int quadros, Mapa 
     for (int i = 0; i < quadros; ++i) {
         if (mapa) {
             mapa->PosicionaPeoes(i);
-            mapa->blocos[size_t(i * 37 % mapa->blocos.size())]->SetMasterObject(mapa->modelos[i % 4]);
+            mapa->MudaCelula(i);
         }
         tela.Desenha(camera, Qt::black);
     }
@@ -111,14 +94,17 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     int quadros = 300;
     QString png; // also saves the two views, to look at them
+    QString arquivo = QStringLiteral(ZORVEL_MAPA_GRANDE);
     for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--quadros")
             quadros = std::max(1, atoi(argv[i + 1]));
         if (QByteArray(argv[i]) == "--png")
             png = QString::fromLocal8Bit(argv[i + 1]);
+        if (QByteArray(argv[i]) == "--mapa")
+            arquivo = QString::fromLocal8Bit(argv[i + 1]);
     }
     Mapa mapa;
-    if (!mapa.Cria())
+    if (!mapa.Cria(arquivo))
         return 1;
     mapa.PosicionaPeoes(0);
 
@@ -154,7 +140,8 @@ int main(int argc, char *argv[])
     TGLImagemOffscreen pequena(&mapa.cena, QSize(141, 137));
     TGLImagemOffscreen grande(&mapa.cena, QSize(349, 349));
     TGLImagemOffscreen tela800(&mapa.cena, QSize(800, 800));
-    std::printf("Mapa 50x50, 30 peões, %d quadros por medida\n", quadros);
+    std::printf("Mapa %s (%dx%d), 30 peões, %d quadros por medida\n", qPrintable(mapa.mapa.Nome), mapa.mapa.Largura,
+                mapa.mapa.Altura, quadros);
     std::printf("visão geral 141x137:                       %7.1f quadros/s\n", Fps(pequena, geral, quadros));
     std::printf("aproximação 349x349 (perspectiva):         %7.1f quadros/s\n", Fps(grande, perto, quadros));
     std::printf("visão geral 800x800:                       %7.1f quadros/s\n", Fps(tela800, geral, quadros));
@@ -183,6 +170,10 @@ int main(int argc, char *argv[])
         mapa.PosicionaPeoes(i);
         grande.Renderizador()->Sincroniza();
     }
-    std::printf("refazer os 30 peões (com a atualização dos lotes): %7.3f ms\n", t.nsecsElapsed() / 1e6 / vezes);
+    std::printf("PosicionaPeoes com 30 peões (com a atualização dos lotes): %7.3f ms\n", t.nsecsElapsed() / 1e6 / vezes);
+    t.restart();
+    for (int i = 0; i < vezes; ++i)
+        mapa.PosicionaPeoes(i);
+    std::printf("PosicionaPeoes com 30 peões (só a cena):                  %7.3f ms\n", t.nsecsElapsed() / 1e6 / vezes);
     return 0;
 }
