@@ -623,31 +623,22 @@ int TMapa::ContaTipo(quint8 tipo) const
     return n;
 }
 
-QPoint TMapa::PosicaoLargada() const
+// Row by row, the last cell of that kind met; (0, 0) when there is none.
+QPoint TMapa::PosicaoDoTipo(quint8 tipo) const
 {
     QPoint achado(0, 0);
     for (int y = 1; y <= Altura; ++y) {
         for (int x = 1; x <= Largura; ++x) {
             const TBloco *bloco = Bloco(x, y);
-            if (bloco && bloco->Tipo() == TipoBloco::Largada)
+            if (bloco && bloco->Tipo() == tipo)
                 achado = QPoint(x, y);
         }
     }
     return achado;
 }
 
-QPoint TMapa::PosicaoChegada() const
-{
-    QPoint achado(0, 0);
-    for (int y = 1; y <= Altura; ++y) {
-        for (int x = 1; x <= Largura; ++x) {
-            const TBloco *bloco = Bloco(x, y);
-            if (bloco && bloco->Tipo() == TipoBloco::Chegada)
-                achado = QPoint(x, y);
-        }
-    }
-    return achado;
-}
+QPoint TMapa::PosicaoLargada() const { return PosicaoDoTipo(TipoBloco::Largada); }
+QPoint TMapa::PosicaoChegada() const { return PosicaoDoTipo(TipoBloco::Chegada); }
 
 void TMapa::AplicaPincel(TBloco *bloco)
 {

@@ -174,6 +174,7 @@ public:
     // Row-by-row scan, the last one met; (0, 0) when absent.
     QPoint PosicaoLargada() const;
     QPoint PosicaoChegada() const;
+    QPoint PosicaoDoTipo(quint8 tipo) const;
     void AplicaPincel(TBloco *bloco);
     void PintaBloco(TBloco *bloco);
     void GaranteUnicidade();
