@@ -399,7 +399,13 @@ bool TMapa::CarregaDeLista(const QStringList &linhas)
             AtualizaBloco(bloco);
         }
     }
-    const int h = Altura;
+    LeCampos(linhas, Altura);
+    return true;
+}
+
+// The information lines below a grid of h rows; the lines were validated.
+void TMapa::LeCampos(const QStringList &linhas, int h)
+{
     Nome = linhas[h + 2];
     Criador = linhas[h + 3];
     if (const auto data = DataDeTexto(linhas[h + 4]))
@@ -409,7 +415,6 @@ bool TMapa::CarregaDeLista(const QStringList &linhas)
     LargadaY = *Inteiro(linhas[h + 7]);
     ChegadaX = *Inteiro(linhas[h + 8]);
     ChegadaY = *Inteiro(linhas[h + 9]);
-    return true;
 }
 
 bool TMapa::AbreMapa(const QString &caminho)
@@ -445,15 +450,7 @@ bool TMapa::LeInformacoes()
     if (!exame.Valida)
         return false;
     const int h = *exame.Altura;
-    Nome = linhas[h + 2];
-    Criador = linhas[h + 3];
-    if (const auto data = DataDeTexto(linhas[h + 4]))
-        Data = *data;
-    MenorDistancia = *Inteiro(linhas[h + 5]);
-    LargadaX = *Inteiro(linhas[h + 6]);
-    LargadaY = *Inteiro(linhas[h + 7]);
-    ChegadaX = *Inteiro(linhas[h + 8]);
-    ChegadaY = *Inteiro(linhas[h + 9]);
+    LeCampos(linhas, h);
     return true;
 }
 

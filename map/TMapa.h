@@ -198,6 +198,7 @@ public:
     bool Completo();
 
 private:
+    void LeCampos(const QStringList &linhas, int h);
     class Observador;
     friend class TBloco;
     friend class Observador;
