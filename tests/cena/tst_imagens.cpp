@@ -2,6 +2,7 @@
 #include "map/cena/Jpeg.h"
 #include "map/cena/Recursos.h"
 
+#include "support/Cores.h"
 #include "support/Registro.h"
 
 #include <QDir>
@@ -11,24 +12,7 @@
 
 namespace {
 
-QColor Media(const QImage &img)
-{
-    double r = 0, g = 0, b = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor c = img.pixelColor(x, y);
-            r += c.red();
-            g += c.green();
-            b += c.blue();
-        }
-    const double n = double(img.width()) * img.height();
-    return QColor(int(r / n), int(g / n), int(b / n));
-}
 
-int Distancia(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
 
 } // namespace
 

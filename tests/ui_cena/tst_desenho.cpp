@@ -5,6 +5,7 @@
 #include "ui/cena/TGLSceneViewer.h"
 
 #include "support/GradeCena.h"
+#include "support/Cores.h"
 #include "support/Registro.h"
 
 #include <QSignalSpy>
@@ -15,24 +16,7 @@ namespace {
 const QColor CoresLisas[4] = {QColor(20, 200, 40), QColor(220, 30, 30), QColor(230, 220, 170), QColor(60, 60, 70)};
 const QColor Fundo(0, 0x66, 0x99);
 
-int Distancia(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
 
-QColor Media(const QImage &img)
-{
-    double r = 0, g = 0, b = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor c = img.pixelColor(x, y);
-            r += c.red();
-            g += c.green();
-            b += c.blue();
-        }
-    const double n = double(img.width()) * img.height();
-    return QColor(int(r / n), int(g / n), int(b / n));
-}
 
 // The overview's camera: orthogonal, 4 units over the smaller side.
 TGLCamera *CameraGeral(TGradeCena &g)

@@ -5,6 +5,7 @@
 #include "map/cena/Recursos.h"
 #include "map/cena/gl/ImagemOffscreen.h"
 
+#include "support/Cores.h"
 #include "support/Registro.h"
 
 #include <QProcess>
@@ -21,25 +22,7 @@ public:
     QStringList textos;
 };
 
-int Distancia(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
 
-QColor Media(const QImage &img, QRect area)
-{
-    double r = 0, g = 0, b = 0;
-    area &= img.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = img.pixelColor(x, y);
-            r += c.red();
-            g += c.green();
-            b += c.blue();
-        }
-    const double n = std::max(1.0, double(area.width()) * area.height());
-    return QColor(int(r / n), int(g / n), int(b / n));
-}
 
 // Scene point to pixel in the overview: 4 units over the smaller side.
 QPointF Pixel(QPointF p, QSize vista)
